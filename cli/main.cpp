@@ -1,0 +1,58 @@
+// tebus-cli: the brake computations of TEBUS without the window, for scripts and batch work.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "DecimalText.h"
+#include "FieldTable.h"
+#include "Presets.h"
+
+namespace {
+
+using namespace tebus;
+using namespace tebus::cli;
+
+bool IsSingleCharacter(const std::string& text) {
+  if (text.empty()) return false;
+  const unsigned char lead = static_cast<unsigned char>(text[0]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return text.size() == length;
+}
+
+int Main(const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  if (line.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (!IsSingleCharacter(line.decimalMark)) {
+    throw UsageError("--decimal-mark needs a single character, not '" + line.decimalMark + "'");
+  }
+  SetDecimalMark(line.decimalMark);
+
+  FieldTable fields;
+  if (!line.preset.empty()) {
+    const TVehiclePreset* preset = PresetByName(line.preset);
+    if (preset == nullptr) throw UsageError("unknown preset '" + line.preset + "'");
+    ApplyVehiclePreset(fields, *preset);
+  }
+
+  if (line.command == "force") return ForceCommand(fields, line.arguments, std::cout);
+  if (line.command == "trace") return TraceCommand(fields, line.arguments, std::cout);
+  if (line.command == "friction") return FrictionCommand(line.arguments, std::cout);
+  throw UsageError("unknown command '" + line.command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& error) {
+    std::cerr << "tebus-cli: " << error.what() << " (see tebus-cli --help)\n";
+    return 2;
+  }
+}

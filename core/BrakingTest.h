@@ -1,0 +1,48 @@
+#pragma once
+
+// The braking test: an emergency application from an initial speed, simulated in steps of 1 ms
+// until the vehicle stands, once or as a series of tests from 0 km/h up in steps of 5 km/h.
+
+#include "Fields.h"
+#include "RunReports.h"
+
+namespace tebus {
+
+// The run state after a time step (and at the start of each test, before the first step),
+// for callers that record time histories. Single precision, as the run holds it.
+struct TStepRecord {
+  long long Step = 0;           // steps done in this test, 0 at its start
+  float InitialSpeed = 0;       // m/s, of this test
+  float ElapsedTime = 0;        // s
+  float SpeedBeforeStep = 0;    // m/s, at the start of this step (the speed itself at step 0)
+  float Speed = 0;              // m/s
+  float Distance = 0;           // m
+  float PipePressure = 0;       // bar
+  float CylinderPressure = 0;   // bar
+  float BlockForce = 0;         // kN on one block
+  float Mu = 0;                 // block friction coefficient
+};
+
+// An optional per-step listener. It only receives copies of the state, so it cannot change what
+// the run computes.
+class TStepProbe {
+ public:
+  virtual ~TStepProbe() = default;
+  virtual void Record(const TStepRecord& record) = 0;
+};
+
+struct TRunOptions {
+  TStepProbe* probe = nullptr;
+  // A test still moving after this many steps is aborted with ERunTooLong (10 000 000 steps are
+  // 10 000 s of simulated braking, far beyond any real test).
+  long long maxStepsPerTest = 10'000'000;
+};
+
+// Runs the braking test described by `fields` and reports it through `observer`. Every field is
+// read at the moment it is needed. Leaves with the error (a text that does not parse, a
+// floating-point fault, a test that does not stop) the moment one occurs, without any further
+// observer call.
+void RunBrakingTest(TParameterFields& fields, TRunObserver& observer,
+                    const TRunOptions& options = {});
+
+}  // namespace tebus

@@ -1,0 +1,32 @@
+#pragma once
+
+// Conversions between numbers and the texts the user types and reads.
+//
+// Every number of the program passes through text: field texts are parsed at the moment a value
+// is needed, and every result is shown as text again. The rules are exact and do not depend on
+// the C library's locale; the only outside setting is the decimal mark.
+
+#include <string>
+#include <string_view>
+
+#include "Extended.h"
+
+namespace tebus {
+
+// The decimal separator shared by all conversions: one character, held as its UTF-8 bytes.
+// The window sets it from the regional settings, the command line from an option.
+const std::string& DecimalMark();
+// Takes the first UTF-8 character of `mark`; an empty text gives the full stop.
+void SetDecimalMark(std::string_view mark);
+
+// Text to number. Raises EConvertError naming the whole text when it is not a number.
+Ext ParseDecimal(std::string_view text);
+
+// Fixed notation: exactly `digits` decimals, at most `precision` significant digits, and the
+// exponent form when the integer part would need more than `precision` digits.
+std::string FormatFixed(Ext value, int precision, int digits);
+
+// General notation: the shortest text of at most 15 significant digits.
+std::string FormatGeneral(Ext value);
+
+}  // namespace tebus

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace tebus {
+
+// Every error the program raises derives from this base and carries the text the user sees.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& message() const { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+// A field text that is not a number under the decimal mark of the moment.
+class EConvertError : public Exception {
+ public:
+  explicit EConvertError(const std::string& text)
+      : Exception("'" + text + "' is not a valid floating point value") {}
+};
+
+// The three floating-point faults that end a computation.
+class EMathError : public Exception {
+  using Exception::Exception;
+};
+
+class EInvalidOp : public EMathError {
+ public:
+  EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+
+class EZeroDivide : public EMathError {
+ public:
+  EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+
+class EOverflow : public EMathError {
+ public:
+  EOverflow() : EMathError("Floating point overflow") {}
+};
+
+// A braking test that has not stopped after the longest braking any vehicle could need: its speed
+// no longer falls (an enormous mass with the blocks not acting, or a negative mass).
+class ERunTooLong : public Exception {
+ public:
+  explicit ERunTooLong(long long seconds)
+      : Exception("Braking test did not stop within " + std::to_string(seconds) + " s") {}
+};
+
+}  // namespace tebus

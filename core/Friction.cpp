@@ -1,0 +1,93 @@
+#include "Friction.h"
+
+#include "Extended.h"
+
+namespace tebus {
+
+namespace {
+
+constexpr std::array<std::string_view, kBlockMaterialCount> kMaterialNames = {
+    "P10 Bg",  "P10 Bgu",  "P10 EU07", "P10 111A", "PKP Bgu",
+    "PKP Bg",  "P10 yBg",  "P10 yBgu", "PKP yBg",  "PKP yBgu"};
+
+// The formulas are written for v in m/s: their speed constants are the double products of the
+// km/h constants with 3.6 (18 = 5 × 3.6, 11.052 = 3.07 × 3.6, ...), used as they are.
+
+// Dividing by 25.7 is a multiplication by the extended reciprocal of the double 25.7.
+constexpr long double kReciprocalOf25_7 = 1.0L / 25.7;
+
+// Block force factors of the cast-iron formulas.
+Ext B1(Ext k) { return (Ext(13.08) - Ext(0.083) * k) / (Ext(0.285) * k + 12.94); }
+Ext B2(Ext k) { return (Ext(11.33) - Ext(0.013) * k) / (Ext(0.28) * k + 11.33); }
+
+Ext S1(Ext v) {
+  return (Ext(277) - Ext(9.576) * v) / (Ext(7.5600000000000005) * v + 100) +
+         ((Ext(29.772) * v - 686) / (Ext(4.176) * v + 100)) * 0.23;
+}
+
+// Factor of "P10 Bgu" and "P10 EU07": (V + 100) / (5V + 100) with V in km/h.
+Ext Bgu(Ext v, Ext k) { return ((Ext(3.6) * v + 100) / (Ext(18) * v + 100)) * 0.52 * B2(k); }
+
+// The composite-block formulas "P10 yBg" and "P10 yBgu": their intermediates are rounded to
+// single precision as they are formed.
+struct CompositeConstants {
+  double forceExponent, scale, blockFactor, speedFactor;
+};
+
+Ext Composite(Ext v, Ext k, const CompositeConstants& c) {
+  const Single a = ExpOfDouble(Ext(c.forceExponent) * k) * c.scale - 0.5;
+  const Single b = Ext(0.353) - Ext(a) * c.blockFactor;
+  const Single cc = Ext(0.41) - Ext(b);
+  const Single d = Ext(c.speedFactor) * a + 25.7;
+  return ExpOfDouble(-v * 3.6 / d) * b + cc;
+}
+
+// The composite-block formulas "PKP yBg" and "PKP yBgu": z and w are kept in double precision.
+struct PkpCompositeConstants {
+  double forceExponent, wearBase, wearFactor, speedFactor, offset;
+};
+
+Ext PkpComposite(Ext v, Ext k, const PkpCompositeConstants& c) {
+  const double z = ToDouble(ExpOfDouble(Ext(c.forceExponent) * k));
+  const Ext e = ExpOfDouble(-v * 3.6 * kReciprocalOf25_7);
+  const double w = ToDouble((Ext(c.wearBase) - e * c.wearFactor) * z);
+  return e * c.speedFactor + w - c.offset;
+}
+
+Ext Formula(int material, Ext v, Ext k, Ext t) {
+  switch (material) {
+    case 0:  // P10 Bg: (0.64V + 100) / (3.8V + 112)
+      return ((Ext(0.64) * v * 3.6 + 100) / (Ext(3.8) * v * 3.6 + 112)) * 0.52 * B1(k);
+    case 1:  // P10 Bgu
+      return Bgu(v, k);
+    case 2:  // P10 EU07: P10 Bgu times a factor falling from 1.32 towards two thirds with time
+      return Bgu(v, k) * ((Ext(3) * t + 33) / (Ext(4.5) * t + 25));
+    case 3:  // P10 111A: (0.12V + 100) / (3.07V + 103)
+      return ((Ext(3.6) * v * 0.12 + 100) / (Ext(11.052) * v + 103)) * 0.52 * B2(k);
+    case 4:  // PKP Bgu
+      return B2(k) * 0.67 * S1(v);
+    case 5:  // PKP Bg
+      return B1(k) * 0.67 * S1(v);
+    case 6:  // P10 yBg
+      return Composite(v, k, {-0.03726, 2.135, 0.029, 20});
+    case 7:  // P10 yBgu
+      return Composite(v, k, {-0.02735, 1.68, 0.044, 21});
+    case 8:  // PKP yBg
+      return PkpComposite(v, k, {-0.021, 0.19, 0.095, 0.384, 0.028});
+    default:  // 9, PKP yBgu
+      return PkpComposite(v, k, {-0.017, 0.18, 0.09, 0.381, 0.022});
+  }
+}
+
+}  // namespace
+
+const std::array<std::string_view, kBlockMaterialCount>& BlockMaterialNames() {
+  return kMaterialNames;
+}
+
+std::optional<float> FrictionCoefficient(int material, float v, float blockForce, float t) {
+  if (material < 0 || material >= kBlockMaterialCount) return std::nullopt;
+  return ToSingle(Formula(material, v, blockForce, t));
+}
+
+}  // namespace tebus

@@ -1,0 +1,78 @@
+#include "RunReports.h"
+
+#include <climits>
+#include <cmath>
+
+#include "DecimalText.h"
+
+namespace tebus {
+
+namespace {
+
+constexpr double kKilometresPerHourPerMetrePerSecond = 3.6;
+constexpr double kGravity = 9.81;
+// Dividing by 4.17 s is a multiplication by the extended reciprocal of the double 4.17.
+constexpr long double kReciprocalOfSnapshotPeriod = 1.0L / 4.17;
+
+Ext InKilometresPerHour(float speed) { return Ext(speed) * kKilometresPerHourPerMetrePerSecond; }
+
+int SaturateToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string StatusLine(const TRunSnapshot& s) {
+  return "TEBUS 0.1  t: " + FormatFixed(s.ElapsedTime, 4, 2) +
+         "; v: " + FormatFixed(InKilometresPerHour(s.Speed), 5, 2) +
+         "; l: " + FormatFixed(s.Distance, 5, 2) + "; p: " + FormatFixed(s.PipePressure, 4, 2) +
+         "; s: " + FormatFixed(s.CylinderPressure, 4, 2);
+}
+
+std::string ResultRow(float initialSpeed, float distance, float elapsedTime, float blockForce) {
+  return FormatFixed(InKilometresPerHour(initialSpeed), 5, 2) + "\t" +
+         FormatFixed(distance, 5, 2) + "\t" + FormatFixed(elapsedTime, 5, 2) + "\t" +
+         FormatFixed(blockForce, 5, 2);
+}
+
+Ext BrakingIntensity(float blockForce, float blocksPerAxle, float axleCount, Ext mass) {
+  return Ext(blockForce) * blocksPerAxle * axleCount * 100 / (mass * kGravity);
+}
+
+std::string IntensityText(Ext intensity) { return FormatFixed(intensity, 4, 0) + "%"; }
+
+int TruncToInt(Ext value) {
+  const long double truncated = std::trunc(value.value());
+  if (std::isnan(truncated)) throw EInvalidOp();
+  if (truncated >= static_cast<long double>(INT_MAX)) return INT_MAX;
+  if (truncated <= static_cast<long double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(truncated);
+}
+
+int GaugeValue(float pressure) { return TruncToInt(Ext(pressure) * 100); }
+
+int TestProgressMaximum(float initialSpeed) { return TruncToInt(InKilometresPerHour(initialSpeed)); }
+
+int TestProgressPosition(int maximum, float speed) {
+  return SaturateToInt(static_cast<long long>(maximum) - TruncToInt(InKilometresPerHour(speed)));
+}
+
+int OverallProgress(float initialSpeed, Ext testSpeed) {
+  return TruncToInt(Ext(100) * initialSpeed * kKilometresPerHourPerMetrePerSecond / testSpeed);
+}
+
+bool TestProgressDue(float elapsedTime) {
+  const Ext x = Ext(2) * elapsedTime;
+  const long double n = std::trunc(x.value());
+  return x.value() < n + 0.001;
+}
+
+bool SnapshotDue(float elapsedTime) {
+  const long double y = (Ext(elapsedTime) * kReciprocalOfSnapshotPeriod).value();
+  const long double m = std::trunc(y + 0.0001);
+  return y < m;
+}
+
+}  // namespace tebus

@@ -1,0 +1,76 @@
+#pragma once
+
+// What a braking test run shows: the observer interface the window implements, the texts of the
+// status line, the result rows and the braking intensity, the gauge and progress integers and
+// the two cadence rules that decide after which time steps the run reports.
+
+#include <string>
+
+#include "Extended.h"
+
+namespace tebus {
+
+// The run state a snapshot shows, as the run holds it (single precision).
+struct TRunSnapshot {
+  float ElapsedTime = 0;       // s since the current test started
+  float Speed = 0;             // m/s
+  float Distance = 0;          // m since the current test started
+  float PipePressure = 0;      // bar
+  float CylinderPressure = 0;  // bar
+};
+
+// Receives every report of a run, in the order the run makes them. An error raised here aborts
+// the run like any other.
+class TRunObserver {
+ public:
+  virtual ~TRunObserver() = default;
+  virtual void BeginRun() = 0;
+  virtual void ResetTestProgress(int maximum) = 0;
+  virtual void ClearResultList() = 0;
+  virtual void SetTestProgress(int position) = 0;
+  virtual void ShowStatusLine(const std::string& text) = 0;
+  // Pipe and cylinder pressure in hundredths of a bar.
+  virtual void ShowGauges(int pipe, int cylinder) = 0;
+  virtual void ShowIntensity(const std::string& text) = 0;
+  virtual void AddResultRow(const std::string& text) = 0;
+  virtual void SetOverallProgress(int position) = 0;
+  virtual void EndRun() = 0;
+};
+
+// Captions of the "Test" button while a run lasts (ending in the ellipsis character) and after.
+inline constexpr const char* kBusyCaption = "W toku\u2026";
+inline constexpr const char* kIdleCaption = "Test";
+
+// "TEBUS 0.1  t: 4,17; v: 95,58; l: 114,12; p: 0,08; s: 3,67", the speed in km/h.
+std::string StatusLine(const TRunSnapshot& snapshot);
+
+// Initial speed (km/h), braking distance (m), braking time (s) and last block force (kN),
+// separated by tabs.
+std::string ResultRow(float initialSpeed, float distance, float elapsedTime, float blockForce);
+
+// The total block force as a percentage of the weight Mass × 9.81 (Mass, not the effective
+// mass), evaluated left to right.
+Ext BrakingIntensity(float blockForce, float blocksPerAxle, float axleCount, Ext mass);
+// "60%": the intensity rounded to whole percent.
+std::string IntensityText(Ext intensity);
+
+// Truncation toward zero; values beyond the 32-bit range give its nearer limit instead of
+// undefined behaviour.
+int TruncToInt(Ext value);
+
+// A pressure in hundredths of a bar, for the needle gauges.
+int GaugeValue(float pressure);
+// The test progress maximum: the initial speed in whole km/h.
+int TestProgressMaximum(float initialSpeed);
+// km/h lost since the test began.
+int TestProgressPosition(int maximum, float speed);
+// The share of the series done, in percent of the test speed (km/h).
+int OverallProgress(float initialSpeed, Ext testSpeed);
+
+// Both rules take the elapsed time after a step's advance. Their windows are narrower than a
+// time step, and the elapsed time is a single-precision sum that drifts from whole milliseconds,
+// so they hold at some but not all half seconds and multiples of 4.17 s.
+bool TestProgressDue(float elapsedTime);
+bool SnapshotDue(float elapsedTime);
+
+}  // namespace tebus

@@ -1,0 +1,20 @@
+#pragma once
+
+// Quantities derived from the vehicle description.
+
+#include <string_view>
+
+#include "Extended.h"
+
+namespace tebus {
+
+// Piston area in dm² (so that bar × dm² gives kN) of a nominal cylinder size text such as 16"
+// (inches and the inch sign); 0 for any other text. The comparison is exact: no blanks are
+// removed and no other inch sign is accepted.
+float CylinderArea(std::string_view sizeText);
+
+// The mass to be braked, in t: the mass plus the rotating-mass allowance, a percentage of the
+// own mass. The percentage is 100 plus the allowance, so 108 adds 8 % of the own mass.
+Ext EffectiveMass(Ext mass, Ext ownMass, Ext rotatingMassPercent);
+
+}  // namespace tebus
