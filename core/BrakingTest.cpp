@@ -60,8 +60,11 @@ class BrakingRun {
 
     // Without the sweep the test start sets the initial speed from the test speed, and the step
     // after the test lifts it far beyond the bound, so exactly one test runs.
+    long long tests = 0;
     while (TestSpeedInMetresPerSecond() + kSeriesTolerance >= InitialSpeed) {
+      if (tests == options_.maxTestsPerSeries) throw ESeriesTooLong(options_.maxTestsPerSeries);
       RunTest();
+      ++tests;
       InitialSpeed = InitialSpeed + kSeriesStep;
     }
     ReportSnapshot();

@@ -51,4 +51,13 @@ class ERunTooLong : public Exception {
       : Exception("Braking test did not stop within " + std::to_string(seconds) + " s") {}
 };
 
+// A speed series with more tests than any real braking chart needs (TestSpeed typed in the
+// thousands of km/h or beyond): its tests would run for hours, and past about 80 000 km/h the
+// single-precision series step no longer even raises the initial speed.
+class ESeriesTooLong : public Exception {
+ public:
+  explicit ESeriesTooLong(long long tests)
+      : Exception("Braking test series exceeds " + std::to_string(tests) + " tests") {}
+};
+
 }  // namespace tebus
