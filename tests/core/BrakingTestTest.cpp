@@ -1,0 +1,291 @@
+#include "BrakingTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "DecimalMarkScope.h"
+#include "FieldTable.h"
+#include "RecordingObserver.h"
+
+namespace tebus {
+namespace {
+
+using V = TVehicleParameters;
+using T = TTestSettings;
+
+// Keeps the state after every step of every test.
+class RecordingProbe : public TStepProbe {
+ public:
+  std::vector<TStepRecord> records;
+  void Record(const TStepRecord& record) override { records.push_back(record); }
+
+  long long StepsOfLastTest() const { return records.back().Step; }
+  std::vector<float> CylinderPressures() const {
+    std::vector<float> pressures;
+    for (const TStepRecord& r : records) pressures.push_back(r.CylinderPressure);
+    return pressures;
+  }
+};
+
+class BrakingTestRun : public ::testing::Test {
+ protected:
+  // Runs the vehicle of the field table; returns the error message, empty after a completed run.
+  std::string Run(TRunOptions options = {}) {
+    options.probe = &probe;
+    try {
+      RunBrakingTest(fields, observer, options);
+    } catch (const Exception& error) {
+      return error.message();
+    }
+    return {};
+  }
+
+  DecimalMarkScope comma_{","};
+  FieldTable fields;
+  RecordingObserver observer;
+  RecordingProbe probe;
+};
+
+TEST_F(BrakingTestRun, DefaultVehicleFrom100KilometresPerHour) {
+  ASSERT_EQ(Run(), "");
+  EXPECT_EQ(probe.StepsOfLastTest(), 37357);
+  EXPECT_NEAR(probe.records.back().PipePressure, 0.009995, 5e-7);
+  EXPECT_EQ(probe.records.back().CylinderPressure, 3.8009069f);
+  EXPECT_EQ(observer.rows, std::vector<std::string>{"100,00\t651,69\t37,35\t30,56"});
+
+  const std::vector<std::string> expected = {
+      "BeginRun",
+      "ResetTestProgress 100",
+      "ClearResultList",
+      "ResetTestProgress 100",
+      "SetTestProgress 1",  // after step 1500
+      "SetTestProgress 1",  // 2000
+      "SetTestProgress 2",  // 2500
+      "ShowStatusLine TEBUS 0.1  t: 4,17; v: 95,58; l: 114,12; p: 0,08; s: 3,67",
+      "ShowGauges 7 366",
+      "ShowIntensity 60%",
+      "ShowStatusLine TEBUS 0.1  t: 8,34; v: 87,62; l: 220,25; p: 0,01; s: 3,80",
+      "ShowGauges 0 380",
+      "ShowIntensity 62%",
+      "SetTestProgress 14",  // 9000
+  };
+  ASSERT_GE(observer.calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(observer.calls.begin(), observer.calls.begin() + 14), expected);
+
+  const std::vector<std::string> ending(observer.calls.end() - 6, observer.calls.end());
+  EXPECT_EQ(ending, (std::vector<std::string>{
+                        "AddResultRow 100,00\t651,69\t37,35\t30,56", "SetOverallProgress 100",
+                        "ShowStatusLine TEBUS 0.1  t: 37,35; v: 0,00; l: 651,69; p: 0,01; s: 3,80",
+                        "ShowGauges 0 380", "ShowIntensity 62%", "EndRun"}));
+  // The last step leaves the speed slightly below zero; the final snapshot shows that state.
+  EXPECT_LT(probe.records.back().Speed, 0);
+}
+
+TEST_F(BrakingTestRun, CastIronBlocksStopSooner) {
+  fields.WriteItemIndex(V::BlockMaterial, 1);
+  ASSERT_EQ(Run(), "");
+  EXPECT_EQ(probe.StepsOfLastTest(), 36775);
+  EXPECT_EQ(observer.rows, std::vector<std::string>{"100,00\t602,12\t36,77\t30,56"});
+}
+
+TEST_F(BrakingTestRun, SeriesRunsEveryFiveKilometresPerHour) {
+  fields.WriteFlag(T::SpeedSweep, true);
+  ASSERT_EQ(Run(), "");
+  ASSERT_EQ(observer.rows.size(), 21u);
+  EXPECT_EQ(observer.rows.front(), "0,00\t0,00\t0,00\t0,00");
+  EXPECT_TRUE(observer.rows.back().starts_with("100,00\t651,69\t37,35\t"));
+  // The single-precision initial speeds of 5 to 30 km/h lie just below the nominal values.
+  std::vector<std::string> maxima, overall;
+  for (int speed = 0; speed <= 100; speed += 5) {
+    const int shown = speed >= 5 && speed <= 30 ? speed - 1 : speed;
+    maxima.push_back("ResetTestProgress " + std::to_string(shown));
+    overall.push_back("SetOverallProgress " + std::to_string(shown));
+  }
+  maxima.insert(maxima.begin(), "ResetTestProgress 100");  // the run start's maximum
+  EXPECT_EQ(observer.CallsStartingWith("ResetTestProgress"), maxima);
+  EXPECT_EQ(observer.CallsStartingWith("SetOverallProgress"), overall);
+}
+
+TEST_F(BrakingTestRun, SeriesEndsWithinTheToleranceOfTheTestSpeed) {
+  fields.WriteFlag(T::SpeedSweep, true);
+  fields.WriteText(T::TestSpeed, "99,7");
+  ASSERT_EQ(Run(), "");
+  EXPECT_TRUE(observer.rows.back().starts_with("100,00\t")) << observer.rows.back();
+
+  observer = RecordingObserver();
+  fields.WriteText(T::TestSpeed, "99,6");
+  ASSERT_EQ(Run(), "");
+  EXPECT_TRUE(observer.rows.back().starts_with("95,00\t")) << observer.rows.back();
+}
+
+TEST_F(BrakingTestRun, CylinderStartsFillingInStep502) {
+  ASSERT_EQ(Run(), "");
+  const std::vector<float> pressures = probe.CylinderPressures();
+  EXPECT_EQ(pressures[501], 0.0f);
+  EXPECT_GT(pressures[502], 0.0f);
+  EXPECT_FLOAT_EQ(probe.records[502].ElapsedTime - 0.001f, 0.5009971f);
+}
+
+// The cylinder pressure over one test: the highest value and the value it rests at after falling.
+struct Plateau {
+  const char* name;
+  bool regimeR, regimeG;
+  const char* testSpeed;
+  float highest;
+  float lowestAfterHighest;
+};
+
+class CylinderPlateaus : public BrakingTestRun, public ::testing::WithParamInterface<Plateau> {};
+
+TEST_P(CylinderPlateaus, ReachTheirSinglePrecisionSums) {
+  const Plateau& p = GetParam();
+  fields.WriteFlag(V::RegimeR, p.regimeR);
+  fields.WriteFlag(V::RegimeG, p.regimeG);
+  fields.WriteText(T::TestSpeed, p.testSpeed);
+  ASSERT_EQ(Run(), "");
+  const std::vector<float> pressures = probe.CylinderPressures();
+  const auto highest = std::max_element(pressures.begin(), pressures.end());
+  EXPECT_EQ(*highest, p.highest);
+  EXPECT_EQ(*std::min_element(highest, pressures.end()), p.lowestAfterHighest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regimes, CylinderPlateaus,
+    ::testing::Values(Plateau{"Plain", false, false, "100", 3.8009069f, 3.8009069f},
+                      Plateau{"R_From69", true, false, "69", 1.9000328f, 1.9000328f},
+                      Plateau{"R_From100", true, false, "100", 3.8009069f, 1.9997041f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrakingTestRun, RegimeGSlowsFillingAboveZeroPointSeven) {
+  fields.WriteFlag(V::RegimeG, true);
+  ASSERT_EQ(Run(), "");
+  const std::vector<float> p = probe.CylinderPressures();
+  const auto firstAbove = std::find_if(p.begin(), p.end(), [](float s) { return s > 0.7f; });
+  ASSERT_NE(firstAbove, p.end());
+  EXPECT_NEAR(*firstAbove, 0.7009946, 5e-8);  // the single-precision sum shown to 7 digits
+  EXPECT_EQ(firstAbove - std::find_if(p.begin(), p.end(), [](float s) { return s > 0; }), 700);
+  // A seventh of the rate after that.
+  EXPECT_NEAR(*(firstAbove + 7) - *firstAbove, 0.001f, 1e-6f);
+}
+
+TEST_F(BrakingTestRun, CylinderOutsideTheTableStopsOnRunningResistanceAlone) {
+  fields.WriteText(V::CylinderSize, "15\"");
+  ASSERT_EQ(Run(), "");
+  for (const TStepRecord& r : probe.records) ASSERT_LE(r.BlockForce, 0);
+  EXPECT_EQ(observer.rows.size(), 1u);
+}
+
+// Every numeric field the run reads, in the order it reads them, each made unparseable: each run
+// names the first one still wrong, then that one is mended for the next run.
+TEST_F(BrakingTestRun, ReportsTheFirstUnparseableFieldInReadingOrder) {
+  const std::vector<TFieldId> readingOrder = {
+      T::TestSpeed,   V::MaxCylinderPressure, V::Mass,          V::OwnMass,
+      V::RotatingMassPercent, V::AxleCount,   V::BlocksPerAxle, V::RiggingEfficiency,
+      V::CylinderCount, V::SpringForce,       V::RiggingRatio,  V::AdjusterForce};
+  std::vector<std::string> good;
+  for (TFieldId field : readingOrder) {
+    good.push_back(fields.ReadText(field));
+    fields.WriteText(field, "zły " + std::string(DescriptionOf(field).member));
+  }
+  for (size_t i = 0; i < readingOrder.size(); ++i) {
+    const std::string bad = fields.ReadText(readingOrder[i]);
+    EXPECT_EQ(Run(), "'" + bad + "' is not a valid floating point value");
+    fields.WriteText(readingOrder[i], good[i]);
+  }
+  EXPECT_EQ(Run(), "");
+}
+
+TEST_F(BrakingTestRun, PerStepFieldInASeriesFailsInTheFiveKilometresPerHourTest) {
+  fields.WriteFlag(T::SpeedSweep, true);
+  fields.WriteText(V::RiggingEfficiency, "");
+  EXPECT_EQ(Run(), "'' is not a valid floating point value");
+  EXPECT_EQ(observer.rows, std::vector<std::string>{"0,00\t0,00\t0,00\t0,00"});
+  EXPECT_EQ(observer.calls.back(), "ResetTestProgress 4");
+}
+
+TEST_F(BrakingTestRun, ZeroTestSpeedFailsAtTheOverallProgress) {
+  fields.WriteText(T::TestSpeed, "0");
+  EXPECT_EQ(Run(), "Invalid floating point operation");
+  EXPECT_EQ(observer.calls.back(), "AddResultRow 0,00\t0,00\t0,00\t0,00");
+}
+
+TEST_F(BrakingTestRun, NothingToBrakeIsADivisionByZeroInTheFirstStep) {
+  fields.WriteText(V::Mass, "0");
+  fields.WriteText(V::OwnMass, "0");
+  EXPECT_EQ(Run(), "Floating point division by zero");
+  EXPECT_EQ(probe.records.size(), 1u);  // the test start only
+}
+
+TEST_F(BrakingTestRun, ZeroMassFailsAtTheIntensityOfTheFinalSnapshot) {
+  // The effective mass keeps the rotating allowance of 1.6 t, so the test stops within 2.5 s,
+  // before any snapshot is due, and the final snapshot divides by the weight 0.
+  fields.WriteText(V::Mass, "0");
+  EXPECT_EQ(Run(), "Floating point division by zero");
+  ASSERT_EQ(observer.rows.size(), 1u);
+  EXPECT_TRUE(observer.calls[observer.calls.size() - 2].starts_with("ShowStatusLine TEBUS 0.1  t: 2,50;"));
+  EXPECT_TRUE(observer.calls.back().starts_with("ShowGauges "));
+}
+
+TEST_F(BrakingTestRun, NoAxlesFailInTheFirstStep) {
+  fields.WriteText(V::AxleCount, "0");
+  EXPECT_EQ(Run(), "Floating point division by zero");
+}
+
+TEST_F(BrakingTestRun, NegativeTestSpeedRunsNoTest) {
+  fields.WriteText(T::TestSpeed, "-10");
+  ASSERT_EQ(Run(), "");
+  EXPECT_TRUE(observer.rows.empty());
+  EXPECT_EQ(observer.calls[2], "ClearResultList");
+  const std::vector<std::string> ending(observer.calls.begin() + 3, observer.calls.end());
+  EXPECT_EQ(ending, (std::vector<std::string>{
+                        "ShowStatusLine TEBUS 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00",
+                        "ShowGauges 500 0", "ShowIntensity 0%", "EndRun"}));
+}
+
+TEST_F(BrakingTestRun, ResultsAreKeptWhenNotCleared) {
+  fields.WriteFlag(T::ClearResults, false);
+  ASSERT_EQ(Run(), "");
+  EXPECT_TRUE(observer.CallsStartingWith("ClearResultList").empty());
+}
+
+TEST_F(BrakingTestRun, NegativeMassToBrakeEndsWithAnErrorNotAHang) {
+  fields.WriteText(V::RotatingMassPercent, "0");
+  fields.WriteText(V::OwnMass, "100");
+  const auto start = std::chrono::steady_clock::now();
+  const std::string error = Run();
+  EXPECT_FALSE(error.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST_F(BrakingTestRun, TestThatDoesNotStopIsAbortedAtTheStepBound) {
+  TRunOptions options;
+  options.maxStepsPerTest = 2000;
+  EXPECT_EQ(Run(options), "Braking test did not stop within 2 s");
+  EXPECT_EQ(probe.StepsOfLastTest(), 2000);
+  EXPECT_TRUE(observer.rows.empty());
+}
+
+TEST_F(BrakingTestRun, EndlessSeriesIsAbortedAtTheTestBound) {
+  fields.WriteFlag(T::SpeedSweep, true);
+  fields.WriteText(T::TestSpeed, "1e30");
+  TRunOptions options;
+  options.maxTestsPerSeries = 3;
+  EXPECT_EQ(Run(options), "Braking test series exceeds 3 tests");
+  EXPECT_EQ(observer.rows.size(), 3u);
+}
+
+TEST_F(BrakingTestRun, ProbeDoesNotChangeTheRun) {
+  fields.WriteFlag(T::SpeedSweep, true);
+  fields.WriteText(T::TestSpeed, "40");
+  ASSERT_EQ(Run(), "");
+  RecordingObserver withoutProbe;
+  RunBrakingTest(fields, withoutProbe);
+  EXPECT_EQ(withoutProbe.calls, observer.calls);
+}
+
+}  // namespace
+}  // namespace tebus

@@ -1,0 +1,85 @@
+#include "RunReports.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "DecimalMarkScope.h"
+
+namespace tebus {
+namespace {
+
+TEST(StatusLine, ShowsTheRunStartState) {
+  DecimalMarkScope comma(",");
+  EXPECT_EQ(StatusLine({0, 0, 0, 5, 0}), "TEBUS 0.1  t: 0,00; v: 0,00; l: 0,00; p: 5,00; s: 0,00");
+  EXPECT_EQ(GaugeValue(5), 500);
+  EXPECT_EQ(GaugeValue(0), 0);
+}
+
+TEST(StatusLine, ShowsTheSpeedInKilometresPerHour) {
+  DecimalMarkScope comma(",");
+  const float speed = static_cast<float>(100 / 3.6L);
+  EXPECT_EQ(StatusLine({0, speed, 0, 5, 0}),
+            "TEBUS 0.1  t: 0,00; v: 100,00; l: 0,00; p: 5,00; s: 0,00");
+}
+
+TEST(ResultRow, SeparatesItsFourValuesByTabs) {
+  DecimalMarkScope comma(",");
+  EXPECT_EQ(ResultRow(0, 0, 0, 0), "0,00\t0,00\t0,00\t0,00");
+  EXPECT_EQ(ResultRow(static_cast<float>(100 / 3.6L), 651.6899f, 37.3537f, 30.5612f),
+            "100,00\t651,69\t37,35\t30,56");
+  // Five significant digits: the braking distance of a very fast test loses its decimals.
+  EXPECT_EQ(ResultRow(0, 12345.678f, 0, -1.5f), "0,00\t12346,00\t0,00\t-1,50");
+}
+
+TEST(Intensity, IsTheBlockForceOverTheWeightInWholePercent) {
+  DecimalMarkScope comma(",");
+  // 30.56 kN × 16 blocks over 80 t × 9.81 is 62.3 %.
+  EXPECT_EQ(IntensityText(BrakingIntensity(30.56f, 4, 4, 80)), "62%");
+  EXPECT_EQ(IntensityText(BrakingIntensity(-1.0f, 4, 4, 80)), "-2%");
+  EXPECT_THROW(BrakingIntensity(1.0f, 4, 4, 0), EZeroDivide);
+  EXPECT_THROW(BrakingIntensity(0.0f, 4, 4, 0), EInvalidOp);
+}
+
+TEST(Progress, TruncatesTowardZeroAndSaturates) {
+  EXPECT_EQ(TruncToInt(2.9L), 2);
+  EXPECT_EQ(TruncToInt(-2.9L), -2);
+  EXPECT_EQ(TruncToInt(1e30L), INT_MAX);
+  EXPECT_EQ(TruncToInt(-1e30L), INT_MIN);
+  EXPECT_EQ(TestProgressMaximum(static_cast<float>(5 / 3.6L) + 0), 4);  // just below 5 km/h
+  EXPECT_EQ(TestProgressPosition(INT_MIN, 1e30f), INT_MIN);
+  EXPECT_EQ(TestProgressPosition(100, -0.01f), 100);
+  EXPECT_EQ(OverallProgress(static_cast<float>(100 / 3.6L), 100), 100);
+  EXPECT_THROW(OverallProgress(0, 0), EInvalidOp);
+}
+
+// The elapsed time after n steps, as the run sums it in single precision.
+float ElapsedAfter(int steps) {
+  float t = 0;
+  for (int i = 0; i < steps; ++i) t = static_cast<float>(static_cast<long double>(t) + 0.001f);
+  return t;
+}
+
+TEST(Cadence, TestProgressHoldsAtSomeHalfSecondsOnly) {
+  std::vector<int> due;
+  float t = 0;
+  for (int step = 1; step <= 9000; ++step) {
+    t = static_cast<float>(static_cast<long double>(t) + 0.001f);
+    if (TestProgressDue(t)) due.push_back(step);
+  }
+  EXPECT_EQ(due, (std::vector<int>{1500, 2000, 2500, 9000}));
+}
+
+TEST(Cadence, SnapshotsHoldAfterSteps4170And8340ThenNotUntil25022) {
+  std::vector<int> due;
+  float t = 0;
+  for (int step = 1; step <= 25022; ++step) {
+    t = static_cast<float>(static_cast<long double>(t) + 0.001f);
+    if (SnapshotDue(t)) due.push_back(step);
+  }
+  EXPECT_EQ(due, (std::vector<int>{4170, 8340, 25022}));
+  EXPECT_FALSE(SnapshotDue(ElapsedAfter(0)));
+}
+
+}  // namespace
+}  // namespace tebus

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "DecimalText.h"
+
+namespace tebus {
+
+// Sets the process-wide decimal mark for one test and restores the previous one afterwards.
+class DecimalMarkScope {
+ public:
+  explicit DecimalMarkScope(const std::string& mark) : previous_(DecimalMark()) {
+    SetDecimalMark(mark);
+  }
+  ~DecimalMarkScope() { SetDecimalMark(previous_); }
+  DecimalMarkScope(const DecimalMarkScope&) = delete;
+  DecimalMarkScope& operator=(const DecimalMarkScope&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+}  // namespace tebus
