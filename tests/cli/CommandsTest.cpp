@@ -1,0 +1,116 @@
+// tebus-cli force, trace and friction, run as a script would run them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RunCommand.h"
+
+namespace tebus {
+namespace {
+
+CommandResult Cli(const std::string& arguments) {
+  return RunCommand(std::string(TEBUS_CLI) + " " + arguments);
+}
+
+CommandResult CliWithErrors(const std::string& arguments) {
+  return RunCommand(std::string(TEBUS_CLI) + " " + arguments + " 2>&1");
+}
+
+struct ForceCase {
+  const char* arguments;
+  const char* output;
+};
+
+class ForceCommand : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(ForceCommand, PrintsTheCalculatorsResults) {
+  const CommandResult result = Cli(std::string("force ") + GetParam().arguments);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicles, ForceCommand,
+    ::testing::Values(
+        ForceCase{"", "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n"},
+        ForceCase{"Mass=58", "Nacisk 488,8\nN/Q 85,9%\nHighlight on\n"},
+        ForceCase{"Mass=58 CylinderSize=16", "Nacisk 0\nN/Q 0%\nHighlight on\n"},
+        ForceCase{"Mass=", "Nacisk 0\nN/Q 0%\nHighlight off\n"},
+        ForceCase{"'CylinderSize=8\"'", "Nacisk 89,5\nN/Q 11,4%\nHighlight off\n"},
+        ForceCase{"SpringForce=60", "Nacisk -130,0\nN/Q -16,6%\nHighlight off\n"},
+        ForceCase{"TotalBlockForce=typed", "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n"}));
+
+TEST(ForceCommandMark, FullStopMarkRejectsTheStockCommaTexts) {
+  EXPECT_EQ(Cli("--decimal-mark . force").out, "Nacisk 0\nN/Q 0%\nHighlight off\n");
+  EXPECT_EQ(Cli("--decimal-mark . --preset 412Za-L force").out,
+            "Nacisk 474.8\nN/Q 60.5%\nHighlight off\n");
+}
+
+TEST(ForceCommandMark, PresetBeforeTheCommand) {
+  EXPECT_EQ(Cli("--preset 111A force").out, "Nacisk 504,4\nN/Q 128,6%\nHighlight on\n");
+  // The preset's numbers follow the mark: the results read with a full stop.
+  EXPECT_EQ(Cli("--decimal-mark . --preset 412Za-P force").out,
+            "Nacisk 133.4\nN/Q 64.8%\nHighlight off\n");
+}
+
+TEST(TraceCommand, EndsTheDefaultRunWithItsRowAndFinalSnapshot) {
+  const CommandResult result = Cli("trace");
+  EXPECT_EQ(result.status, 0);
+  const std::string ending =
+      "AddResultRow 100,00\t651,69\t37,35\t30,56\n"
+      "SetOverallProgress 100\n"
+      "ShowStatusLine TEBUS 0.1  t: 37,35; v: 0,00; l: 651,69; p: 0,01; s: 3,80\n"
+      "ShowGauges 0 380\n"
+      "ShowIntensity 62%\n"
+      "EndRun\n";
+  EXPECT_TRUE(result.out.starts_with("BeginRun\nResetTestProgress 100\nClearResultList\n"));
+  EXPECT_TRUE(result.out.ends_with(ending)) << result.out;
+}
+
+TEST(TraceCommand, ReportsAnErrorAsItsLastLineWithStatusOne) {
+  const CommandResult result = Cli("trace TestSpeed=0");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.out.ends_with(
+      "AddResultRow 0,00\t0,00\t0,00\t0,00\nError Invalid floating point operation\n"))
+      << result.out;
+}
+
+TEST(TraceCommand, NegativeMassToBrakeEndsWithAnError) {
+  const CommandResult result = Cli("trace RotatingMassPercent=0 OwnMass=100 Mass=50");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.rfind("\nError "), std::string::npos);
+}
+
+TEST(TraceCommand, SeriesHasTwentyOneRows) {
+  const CommandResult result = Cli("trace SpeedSweep=1 | grep -c AddResultRow");
+  EXPECT_EQ(result.out, "21\n");
+}
+
+TEST(FrictionCommand, PrintsTheSinglePrecisionCoefficient) {
+  EXPECT_EQ(Cli("friction 6 0 50 0").out, "0.409999996\n");
+  EXPECT_EQ(Cli("friction 8 0 0 0").out, "0.451000005\n");
+  EXPECT_EQ(Cli("friction 12 0 0 0").out, "none\n");
+  EXPECT_EQ(Cli("friction -1 0 0 0").out, "none\n");
+}
+
+TEST(UsageErrors, NameWhatIsWrongWithStatusTwo) {
+  for (const char* arguments : {"", "fly", "force Nonsense=1", "force Mass", "force =1",
+                                "force RegimeR=2", "force BlockMaterial=x", "--preset 999 force",
+                                "--decimal-mark ab force", "--decimal-mark", "--bogus force",
+                                "friction 1 2 3", "friction 1 a 3 4"}) {
+    const CommandResult result = CliWithErrors(arguments);
+    EXPECT_EQ(result.status, 2) << arguments;
+    EXPECT_TRUE(result.out.starts_with("tebus-cli: ")) << arguments << ": " << result.out;
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << arguments << ": one line";
+  }
+}
+
+TEST(UsageErrors, HelpPrintsTheUsage) {
+  const CommandResult result = Cli("--help");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("Usage: tebus-cli"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tebus

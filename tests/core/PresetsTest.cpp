@@ -1,0 +1,88 @@
+#include "Presets.h"
+
+#include <gtest/gtest.h>
+
+#include "DecimalMarkScope.h"
+#include "FieldTable.h"
+
+namespace tebus {
+namespace {
+
+using V = TVehicleParameters;
+
+struct PresetCase {
+  const TVehiclePreset* preset;
+  const char* totalBlockForce;
+  const char* brakePercentage;
+  bool highlighted;
+};
+
+class PresetsWithComma : public ::testing::TestWithParam<PresetCase> {
+ protected:
+  DecimalMarkScope comma_{","};
+};
+
+TEST_P(PresetsWithComma, ShowThePresetVehiclesResults) {
+  const PresetCase& c = GetParam();
+  FieldTable fields;
+  ApplyVehiclePreset(fields, *c.preset);
+  EXPECT_EQ(fields.ReadText(V::TotalBlockForce), c.totalBlockForce);
+  EXPECT_EQ(fields.ReadText(V::BrakePercentage), c.brakePercentage);
+  EXPECT_EQ(fields.highlighted(), c.highlighted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, PresetsWithComma,
+                         ::testing::Values(PresetCase{&Preset412ZaP, "133,4", "64,8%", false},
+                                           PresetCase{&Preset412ZaL, "474,8", "60,5%", false},
+                                           PresetCase{&Preset111A, "504,4", "128,6%", true}));
+
+TEST(Presets, WriteTheirNumbersUnderTheMarkOfTheMoment) {
+  for (const char* mark : {",", "."}) {
+    DecimalMarkScope scope(mark);
+    FieldTable fields;
+    ApplyVehiclePreset(fields, Preset412ZaP);
+    const std::string m = mark;
+    EXPECT_EQ(fields.ReadText(V::Mass), "21");
+    EXPECT_EQ(fields.ReadText(V::MaxCylinderPressure), "3" + m + "9");
+    EXPECT_EQ(fields.ReadText(V::LeverRatio), "0" + m + "43");
+    EXPECT_EQ(fields.ReadText(V::RiggingRatio), "3" + m + "43");
+    EXPECT_EQ(fields.ReadText(V::AdjusterForce), "2");
+    EXPECT_EQ(fields.ReadText(V::LatchValue), "0");
+    EXPECT_EQ(fields.ReadText(V::CylinderSize), "16\"");
+  }
+}
+
+TEST(Presets, Preset111ASetsRegimeRAndItsBlocks) {
+  DecimalMarkScope comma(",");
+  FieldTable fields;
+  ApplyVehiclePreset(fields, Preset111A);
+  EXPECT_TRUE(fields.ReadFlag(V::RegimeR));
+  EXPECT_EQ(fields.ReadItemIndex(V::BlockMaterial), 9);
+  EXPECT_EQ(fields.ReadText(V::CylinderSize), "14\"");
+  EXPECT_EQ(fields.ReadText(V::LeverRatio), "2");
+}
+
+TEST(Presets, OnlyChangedTextsRunTheCalculator) {
+  DecimalMarkScope comma(",");
+  FieldTable fields;
+  // From the defaults only the cylinder pressure, the rigging ratio and the adjuster change.
+  ApplyVehiclePreset(fields, Preset412ZaL);
+  EXPECT_EQ(fields.calculatorRuns(), 3);
+  // A second application changes no text: the typed result stays.
+  fields.WriteText(V::TotalBlockForce, "typed");
+  ApplyVehiclePreset(fields, Preset412ZaL);
+  EXPECT_EQ(fields.calculatorRuns(), 3);
+  EXPECT_EQ(fields.ReadText(V::TotalBlockForce), "typed");
+}
+
+TEST(Presets, ReplaceATextTheUserLeftUnparseable) {
+  DecimalMarkScope comma(",");
+  FieldTable fields;
+  fields.WriteText(V::BlocksPerAxle, "x");
+  ASSERT_EQ(fields.ReadText(V::TotalBlockForce), "0");
+  ApplyVehiclePreset(fields, Preset412ZaP);
+  EXPECT_EQ(fields.ReadText(V::TotalBlockForce), "133,4");
+}
+
+}  // namespace
+}  // namespace tebus
