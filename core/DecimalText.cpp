@@ -33,6 +33,9 @@ constexpr std::array<long double, 32> kPowersOfTen = {
     1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L,
     1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L};
 
+// Up to this many significant digits the digit integer fits a 64-bit integer exactly.
+constexpr int kExactDigits = 19;
+
 // Exponent digits are read only while the exponent is below this magnitude.
 constexpr int64_t kExponentDigitLimit = 500;
 
@@ -150,9 +153,13 @@ Ext ParseDecimal(std::string_view text) {
     ++i;
   }
 
-  // The digit integer is built digit by digit in extended precision, exact up to 19 digits;
-  // `power` collects the shift by fraction digits (and by digits beyond the working limit).
+  // The digit integer is built digit by digit (value times ten plus the digit), exact up to 19
+  // significant digits: in a 64-bit integer while it fits, which gives the same value as
+  // extended precision at a fraction of the cost, then in extended precision. `power` collects
+  // the shift by fraction digits (and by digits beyond the working limit).
+  uint64_t exactInteger = 0;
   long double integer = 0;
+  bool beyondExact = false;
   int64_t power = 0;
   int significantDigits = 0;
   bool numberSeen = false;
@@ -162,8 +169,15 @@ Ext ParseDecimal(std::string_view text) {
       if (!fraction) ++power;
       return;
     }
-    integer = integer * 10 + (c - '0');
-    if (integer != 0) ++significantDigits;
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (!beyondExact && significantDigits < kExactDigits) {
+      exactInteger = exactInteger * 10 + digit;
+    } else {
+      if (!beyondExact) integer = static_cast<long double>(exactInteger);
+      beyondExact = true;
+      integer = integer * 10 + digit;
+    }
+    if (exactInteger != 0 || beyondExact) ++significantDigits;
     if (fraction) --power;
   };
 
@@ -193,6 +207,7 @@ Ext ParseDecimal(std::string_view text) {
   while (i < length && text[i] == ' ') ++i;
   if (i != length) throw invalid();
 
+  if (!beyondExact) integer = static_cast<long double>(exactInteger);
   long double value = integer == 0 ? 0.0L : ScaleByPowerOfTen(integer, power);
   if (std::isinf(value)) throw invalid();
   return Ext(negative ? -value : value);

@@ -60,8 +60,6 @@ std::optional<TFieldId> FieldByMember(std::string_view member) {
   return std::nullopt;
 }
 
-Ext ReadNumber(TParameterFields& fields, TFieldId field) {
-  return ParseDecimal(fields.ReadText(field));
-}
+Ext TParameterFields::ReadNumber(TFieldId field) { return ParseDecimal(ReadText(field)); }
 
 }  // namespace tebus

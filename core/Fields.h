@@ -100,9 +100,12 @@ class TParameterFields {
   virtual void WriteFlag(TFieldId field, bool state) = 0;
   // Highlight colours on or off (only the brake percentage field is ever highlighted).
   virtual void SetHighlighted(TFieldId field, bool on) = 0;
+
+  // A numeric member's value: its text converted at this moment. Raises EConvertError.
+  // Overridden only to measure what the conversions cost.
+  virtual Ext ReadNumber(TFieldId field);
 };
 
-// A numeric member's value: its text converted at this moment. Raises EConvertError.
-Ext ReadNumber(TParameterFields& fields, TFieldId field);
+inline Ext ReadNumber(TParameterFields& fields, TFieldId field) { return fields.ReadNumber(field); }
 
 }  // namespace tebus
