@@ -22,6 +22,8 @@ struct ForceCase {
   const char* output;
 };
 
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << "force " << c.arguments; }
+
 class ForceCommand : public ::testing::TestWithParam<ForceCase> {};
 
 TEST_P(ForceCommand, PrintsTheCalculatorsResults) {

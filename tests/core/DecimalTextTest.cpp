@@ -15,6 +15,8 @@ struct ParseCase {
   long double value;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+
 class ParseDecimalWithComma : public ::testing::TestWithParam<ParseCase> {
  protected:
   DecimalMarkScope comma_{","};
@@ -103,6 +105,10 @@ struct FormatCase {
   int digits;  // -1: FormatGeneral
   const char* text;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << static_cast<double>(c.value) << " -> " << c.text;
+}
 
 class FormatWithComma : public ::testing::TestWithParam<FormatCase> {
  protected:

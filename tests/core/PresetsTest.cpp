@@ -17,6 +17,8 @@ struct PresetCase {
   bool highlighted;
 };
 
+void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.preset->name; }
+
 class PresetsWithComma : public ::testing::TestWithParam<PresetCase> {
  protected:
   DecimalMarkScope comma_{","};
