@@ -4,12 +4,16 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <ostream>
 
 #include "BrakeForce.h"
 #include "BrakingTest.h"
 #include "CommandLine.h"
 #include "Friction.h"
+#include "History.h"
+#include "OutputFiles.h"
 #include "TraceObserver.h"
 
 namespace tebus::cli {
@@ -32,15 +36,43 @@ int ForceCommand(FieldTable& fields, const Arguments& args, std::ostream& out) {
 }
 
 int TraceCommand(FieldTable& fields, const Arguments& args, std::ostream& out) {
-  ApplyAssignments(fields, args);
+  // A time history may be taken beside the trace; it sees copies of the state only, so the
+  // trace stays the same to the last bit.
+  Arguments assignments;
+  std::string historyPath;
+  long long sampleMilliseconds = kDefaultSampleMilliseconds;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (auto path = OptionValue(args, i, "--history")) {
+      historyPath = *path;
+    } else if (auto sample = OptionValue(args, i, "--sample-ms")) {
+      sampleMilliseconds = ParsePositive(*sample, "--sample-ms");
+    } else {
+      assignments.push_back(args[i]);
+    }
+  }
+  ApplyAssignments(fields, assignments);
+
+  std::ofstream historyFile;
+  std::optional<HistoryCsvWriter> history;
+  TRunOptions options;
+  if (!historyPath.empty()) {
+    historyFile = OpenOutputFile(historyPath, "history");
+    history.emplace(historyFile, sampleMilliseconds);
+    options.probe = &history->probe();
+  }
   TraceObserver observer(out);
+  int status = 0;
   try {
-    RunBrakingTest(fields, observer);
+    RunBrakingTest(fields, observer, options);
   } catch (const Exception& error) {
     out << "Error " << error.message() << '\n';
-    return 1;
+    status = 1;
   }
-  return 0;
+  if (history) {
+    history->Finish();
+    CheckWritten(historyFile, historyPath, "history");
+  }
+  return status;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // tebus-cli: the brake computations of TEBUS without the window, for scripts and batch work.
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,7 +10,13 @@
 #include "Commands.h"
 #include "DecimalText.h"
 #include "FieldTable.h"
+#include "Friction.h"
+#include "OutputFiles.h"
 #include "Presets.h"
+#include "RunCommand.h"
+#ifdef TEBUS_CLI_CHARTS
+#include "Plot.h"
+#endif
 
 namespace {
 
@@ -22,12 +30,40 @@ bool IsSingleCharacter(const std::string& text) {
   return text.size() == length;
 }
 
+void PrintListings(const CommandLine& line) {
+  if (line.version) std::cout << VersionText() << '\n';
+  if (line.listPresets) {
+    for (const TVehiclePreset* preset : VehiclePresets()) {
+      std::cout << preset->name << '\t' << preset->caption << '\n';
+    }
+  }
+  if (line.listMaterials) {
+    const auto& names = BlockMaterialNames();
+    for (size_t index = 0; index < names.size(); ++index) {
+      std::cout << index << '\t' << names[index] << '\n';
+    }
+  }
+}
+
+int Run(FieldTable& fields, const Arguments& args) {
+  RunEnvironment environment{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, {}};
+#ifdef TEBUS_CLI_CHARTS
+  environment.writeChart = WriteChart;
+#endif
+  return RunCommand(fields, args, environment);
+}
+
 int Main(const std::vector<std::string>& args) {
-  const CommandLine line = ParseCommandLine(args);
+  CommandLine line = ParseCommandLine(args);
   if (line.help) {
     std::cout << UsageText();
     return 0;
   }
+  if (line.command.empty()) {
+    PrintListings(line);
+    return 0;
+  }
+  if (line.command == "run") TakeGlobalOptions(line);
   if (!IsSingleCharacter(line.decimalMark)) {
     throw UsageError("--decimal-mark needs a single character, not '" + line.decimalMark + "'");
   }
@@ -40,6 +76,7 @@ int Main(const std::vector<std::string>& args) {
     ApplyVehiclePreset(fields, *preset);
   }
 
+  if (line.command == "run") return Run(fields, line.arguments);
   if (line.command == "force") return ForceCommand(fields, line.arguments, std::cout);
   if (line.command == "trace") return TraceCommand(fields, line.arguments, std::cout);
   if (line.command == "friction") return FrictionCommand(line.arguments, std::cout);
@@ -54,5 +91,8 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "tebus-cli: " << error.what() << " (see tebus-cli --help)\n";
     return 2;
+  } catch (const OutputFileError& error) {
+    std::cerr << "tebus-cli: " << error.what() << '\n';
+    return 1;
   }
 }

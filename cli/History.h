@@ -1,0 +1,68 @@
+#pragma once
+
+// Time histories of a braking test: the state every so many milliseconds of simulated time,
+// taken through the run's per-step probe (which only ever sees copies of the state).
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BrakingTest.h"
+
+namespace tebus::cli {
+
+constexpr long long kDefaultSampleMilliseconds = 100;
+
+// Keeps, of every test, its start (step 0), every step that falls on a whole multiple of the
+// sample period, and its last step; hands each kept state to `sink` in run order. A step lasts
+// one millisecond, so the period in milliseconds is a period in steps.
+class SampledHistory : public TStepProbe {
+ public:
+  using Sink = std::function<void(const TStepRecord&)>;
+  SampledHistory(long long sampleMilliseconds, Sink sink);
+
+  void Record(const TStepRecord& record) override;
+  // The last step of a test is only known as such when the next test starts or the run is
+  // over: call this once after the run, also after a run that an error ended.
+  void Finish();
+
+ private:
+  long long period_;
+  Sink sink_;
+  std::optional<TStepRecord> unsent_;  // the latest step, if not handed on yet
+};
+
+// Hands every record to each of several probes, in order.
+class ProbeFan : public TStepProbe {
+ public:
+  void Add(TStepProbe& probe) { probes_.push_back(&probe); }
+  bool empty() const { return probes_.empty(); }
+  void Record(const TStepRecord& record) override;
+
+ private:
+  std::vector<TStepProbe*> probes_;
+};
+
+// The CSV of a time history (RFC 4180 line ends, full-stop decimals). Values the run holds are
+// written as the shortest text of their single-precision value, so they read back to the bit;
+// the initial speed has the digits of the test's result row, to match the rows.
+std::string HistoryHeader();
+std::string HistoryLine(const TStepRecord& record);
+
+// Retardation over the step that led to this state, m/s² (0 at a test's start).
+float Retardation(const TStepRecord& record);
+
+// A history written straight to a stream as the run goes.
+class HistoryCsvWriter {
+ public:
+  HistoryCsvWriter(std::ostream& out, long long sampleMilliseconds);
+  TStepProbe& probe() { return sampled_; }
+  void Finish() { sampled_.Finish(); }
+
+ private:
+  SampledHistory sampled_;
+};
+
+}  // namespace tebus::cli

@@ -1,0 +1,43 @@
+#pragma once
+
+// The result rows of a run in the forms `tebus-cli run` prints: an aligned table for a person,
+// the rows exactly as the window's results list holds them, CSV and JSON.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "Fields.h"
+
+namespace tebus::cli {
+
+enum class ResultFormat { Table, Tsv, Csv, Json };
+
+std::optional<ResultFormat> ResultFormatByName(std::string_view name);
+
+// The four fields of a ResultRow: initial speed km/h, braking distance m, braking time s, last
+// block force kN, in the texts of the row.
+std::array<std::string, 4> RowFields(std::string_view row);
+
+// Receives the rows as the run adds them. Table, TSV and CSV print each row at once, so that
+// the rows of a run that fails later are out before its error; JSON prints one document at the
+// end, with the error (if any) inside it.
+class ResultWriter {
+ public:
+  virtual ~ResultWriter() = default;
+  virtual void Row(const std::string& row) = 0;
+  // `error`: the message of the error that ended the run, or none after a completed run.
+  virtual void Finish(const std::optional<std::string>& error) = 0;
+};
+
+// `fields` is read once, here, for the JSON document's copy of the vehicle.
+std::unique_ptr<ResultWriter> MakeResultWriter(ResultFormat format, std::ostream& out,
+                                               TParameterFields& fields);
+
+// A JSON string literal of `text`.
+std::string JsonString(std::string_view text);
+
+}  // namespace tebus::cli
