@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BatchRun.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DecimalText.h"
@@ -13,7 +14,6 @@
 #include "Friction.h"
 #include "OutputFiles.h"
 #include "Presets.h"
-#include "RunCommand.h"
 #ifdef TEBUS_CLI_CHARTS
 #include "Plot.h"
 #endif
@@ -50,7 +50,7 @@ int Run(FieldTable& fields, const Arguments& args) {
 #ifdef TEBUS_CLI_CHARTS
   environment.writeChart = WriteChart;
 #endif
-  return RunCommand(fields, args, environment);
+  return BatchRunCommand(fields, args, environment);
 }
 
 int Main(const std::vector<std::string>& args) {

@@ -40,7 +40,7 @@ struct RunEnvironment {
 // braking test and prints its rows. Returns 0, or 1 after a failed run (its message on `err`).
 // Raises UsageError for a bad command line or vehicle file, OutputFileError for an output file
 // that cannot be written.
-int RunCommand(FieldTable& fields, const Arguments& args, const RunEnvironment& environment);
+int BatchRunCommand(FieldTable& fields, const Arguments& args, const RunEnvironment& environment);
 
 // Reads a vehicle file ("-": standard input). Raises UsageError when it cannot be read.
 std::string ReadVehicleFileText(const std::string& path);

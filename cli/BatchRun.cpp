@@ -1,4 +1,4 @@
-#include "RunCommand.h"
+#include "BatchRun.h"
 
 #include <charconv>
 #include <fstream>
@@ -174,7 +174,7 @@ std::string ReadVehicleFileText(const std::string& path) {
   return text.str();
 }
 
-int RunCommand(FieldTable& fields, const Arguments& args, const RunEnvironment& environment) {
+int BatchRunCommand(FieldTable& fields, const Arguments& args, const RunEnvironment& environment) {
   const RunRequest request = ParseRunArguments(args);
   if (request.help) {
     environment.out << UsageText();
