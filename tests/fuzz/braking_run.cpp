@@ -1,0 +1,133 @@
+// The brake force calculator and a braking run on fuzzed field texts.
+//
+// Input: Member=Value lines, as tebus-cli takes them, applied to the window's stock fields
+// (lines that are no valid assignment are skipped). The calculator must leave a number or "0"
+// and "0%" in its two fields. The run is bounded to a few short tests so that every input stays
+// fast; it must either end with EndRun or leave with one of the program's errors, and a
+// conversion error must name the text of a field that indeed does not convert.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "BrakeForce.h"
+#include "BrakingTest.h"
+#include "CalculatorCheck.h"
+#include "CommandLine.h"
+#include "DecimalText.h"
+#include "Errors.h"
+#include "FieldTable.h"
+#include "FuzzCheck.h"
+#include "FuzzInput.h"
+#include "NumberText.h"
+
+namespace {
+
+using tebus::fuzz::Require;
+
+// 1.5 s of simulated braking per test and three tests per series keep one input to a few
+// thousand steps; the bounds themselves raise their errors often, which is checked too.
+constexpr tebus::TRunOptions kBounds{.maxStepsPerTest = 1500, .maxTestsPerSeries = 3};
+
+// Checks the order of the reports and the shape of every result row.
+class CheckingObserver : public tebus::TRunObserver {
+ public:
+  void BeginRun() override {
+    Require(!begun_, "BeginRun comes once, first", "");
+    begun_ = true;
+  }
+  void ResetTestProgress(int) override { RequireRunning(); }
+  void ClearResultList() override { RequireRunning(); }
+  void SetTestProgress(int) override { RequireRunning(); }
+  void ShowStatusLine(const std::string& text) override {
+    RequireRunning();
+    Require(text.starts_with("TEBUS 0.1  t: "), "the status line starts with the caption", text);
+  }
+  void ShowGauges(int, int) override { RequireRunning(); }
+  void ShowIntensity(const std::string& text) override {
+    RequireRunning();
+    Require(text.ends_with('%'), "the intensity is a percentage", text);
+  }
+  void AddResultRow(const std::string& text) override {
+    RequireRunning();
+    const auto fields = tebus::fuzz::Split(text, '\t');
+    Require(fields.size() == 4, "a result row has four fields", text);
+    for (const std::string& field : fields) {
+      Require(tebus::fuzz::SplitNumberText(field, tebus::DecimalMark()).has_value(),
+              "a result row holds number texts", text);
+    }
+  }
+  void SetOverallProgress(int) override { RequireRunning(); }
+  void EndRun() override {
+    RequireRunning();
+    ended_ = true;
+  }
+
+  bool ended() const { return ended_; }
+
+ private:
+  void RequireRunning() const {
+    Require(begun_ && !ended_, "reports come between BeginRun and EndRun", "");
+  }
+
+  bool begun_ = false;
+  bool ended_ = false;
+};
+
+bool Converts(const std::string& text) {
+  try {
+    tebus::ParseDecimal(text);
+    return true;
+  } catch (const tebus::EConvertError&) {
+    return false;
+  }
+}
+
+// The conversion error names the whole text of a field that does not convert.
+bool NamesFieldThatDoesNotConvert(tebus::FieldTable& fields, const std::string& message) {
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.kind != tebus::TFieldKind::Text) continue;
+    const std::string text = fields.ReadText(field.id);
+    if (message == tebus::EConvertError(text).message() && !Converts(text)) return true;
+  }
+  return false;
+}
+
+bool IsRunError(const std::string& message) {
+  return message == tebus::EInvalidOp().message() || message == tebus::EZeroDivide().message() ||
+         message == tebus::EOverflow().message() ||
+         message == tebus::ERunTooLong(kBounds.maxStepsPerTest / 1000).message() ||
+         message == tebus::ESeriesTooLong(kBounds.maxTestsPerSeries).message();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  tebus::SetDecimalMark(",");
+  tebus::FieldTable fields;
+  for (const std::string& line : tebus::fuzz::Split(input, '\n')) {
+    try {
+      tebus::cli::ApplyAssignment(fields, line);
+    } catch (const tebus::cli::UsageError&) {
+    }
+  }
+  tebus::ComputeBrakeForce(fields);
+  tebus::fuzz::CheckCalculatorResults(fields);
+
+  CheckingObserver observer;
+  try {
+    tebus::RunBrakingTest(fields, observer, kBounds);
+    Require(observer.ended(), "a run that returns has ended with EndRun", "");
+  } catch (const tebus::EConvertError& error) {
+    Require(!observer.ended(), "no report after an error", error.message());
+    Require(NamesFieldThatDoesNotConvert(fields, error.message()),
+            "a conversion error names a field text that does not convert", error.message());
+  } catch (const tebus::Exception& error) {
+    Require(!observer.ended(), "no report after an error", error.message());
+    Require(IsRunError(error.message()), "a run leaves with one of the program's errors",
+            error.message());
+  }
+  return 0;
+}

@@ -1,0 +1,73 @@
+// The Member=Value assignments of tebus-cli on arbitrary text.
+//
+// Input: lines, each one argument as the shell would pass it. The first line is also offered to
+// the command line parser whole, split at blanks. Every assignment either takes effect or raises
+// UsageError; no other error may escape. A text member then holds exactly the value typed, and
+// the calculator's two results are always a number with one decimal (and "%") or "0" and "0%".
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CalculatorCheck.h"
+#include "CommandLine.h"
+#include "DecimalText.h"
+#include "FieldTable.h"
+#include "FuzzCheck.h"
+#include "FuzzInput.h"
+
+namespace {
+
+using tebus::fuzz::Require;
+using tebus::fuzz::Split;
+
+void ParseWholeLine(const std::string& line) {
+  try {
+    const tebus::cli::CommandLine parsed = tebus::cli::ParseCommandLine(Split(line, ' '));
+    Require(parsed.help || !parsed.command.empty(), "a parsed command line names a command", line);
+  } catch (const tebus::cli::UsageError&) {
+  }
+}
+
+// The text member an assignment names; nothing for an item index, a flag or an unknown name.
+std::optional<tebus::TFieldId> TextMember(const std::string& assignment) {
+  const std::optional<tebus::TFieldId> field =
+      tebus::FieldByMember(std::string_view(assignment).substr(0, assignment.find('=')));
+  if (!field || tebus::DescriptionOf(*field).kind != tebus::TFieldKind::Text) return std::nullopt;
+  return field;
+}
+
+void Apply(tebus::FieldTable& fields, const std::string& assignment) {
+  try {
+    tebus::cli::ApplyAssignment(fields, assignment);
+  } catch (const tebus::cli::UsageError&) {
+    return;
+  }
+  Require(tebus::cli::IsAssignment(assignment), "an applied argument has the assignment form",
+          assignment);
+  const std::optional<tebus::TFieldId> field = TextMember(assignment);
+  // The calculator writes its own two result fields, so only inputs keep what was typed.
+  if (field && *field != tebus::TVehicleParameters::TotalBlockForce &&
+      *field != tebus::TVehicleParameters::BrakePercentage) {
+    Require(fields.ReadText(*field) == assignment.substr(assignment.find('=') + 1),
+            "a text member holds the value typed", assignment);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  tebus::SetDecimalMark(",");
+  const std::vector<std::string> lines = Split(input, '\n');
+  ParseWholeLine(lines.front());
+
+  tebus::FieldTable fields;
+  for (const std::string& line : lines) Apply(fields, line);
+  fields.Click(tebus::TVehicleParameters::TotalBlockForce);
+  tebus::fuzz::CheckCalculatorResults(fields);
+  return 0;
+}
