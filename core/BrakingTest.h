@@ -36,9 +36,9 @@ struct TRunOptions {
   // A test still moving after this many steps is aborted with ERunTooLong (10 000 000 steps are
   // 10 000 s of simulated braking, far beyond any real test).
   long long maxStepsPerTest = 10'000'000;
-  // A series that would go on after this many tests is aborted with ESeriesTooLong (1000 tests
-  // reach 4995 km/h).
-  long long maxTestsPerSeries = 1000;
+  // A series that would go on after this many tests is aborted with ESeriesTooLong: 200 tests
+  // reach 995 km/h, far beyond any rail vehicle, and already take seconds to run.
+  long long maxTestsPerSeries = 200;
 };
 
 // Runs the braking test described by `fields` and reports it through `observer`. Every field is

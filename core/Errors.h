@@ -53,7 +53,7 @@ class ERunTooLong : public Exception {
 
 // A speed series with more tests than any real braking chart needs (TestSpeed typed in the
 // thousands of km/h or beyond): its tests would run for hours, and past about 80 000 km/h the
-// single-precision series step no longer even raises the initial speed.
+// single-precision series step no longer even raises the initial speed, so it would never end.
 class ESeriesTooLong : public Exception {
  public:
   explicit ESeriesTooLong(long long tests)
