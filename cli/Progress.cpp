@@ -24,7 +24,7 @@ void ProgressLine::TestProgress(int position) {
 void ProgressLine::Show() {
   if (!onTerminal_ || clock_() - start_ < kQuietTime) return;
   // "\r" returns to the line start and "\033[K" wipes what a longer previous line left.
-  err_ << "\rOgółem " << overall_ << "%, test od " << testMaximum_ << " km/h: " << testPosition_
+  err_ << "\rOgółem " << overall_ << "%, test od " << testMaximum_ << " km/h, wytracono " << testPosition_
        << " km/h\033[K" << std::flush;
   shown_ = true;
 }

@@ -1,0 +1,158 @@
+// Time histories: which steps a history keeps, the CSV it writes, and that taking one leaves the
+// run exactly as it is.
+
+#include "History.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "BrakingTest.h"
+#include "Commands.h"
+#include "DecimalMarkScope.h"
+#include "DecimalText.h"
+#include "FieldTable.h"
+#include "Presets.h"
+#include "TemporaryFile.h"
+#include "TraceObserver.h"
+
+namespace tebus::cli {
+namespace {
+
+TStepRecord StepOfTest(float initialSpeed, long long step) {
+  TStepRecord record;
+  record.Step = step;
+  record.InitialSpeed = initialSpeed;
+  record.ElapsedTime = static_cast<float>(step) / 1000;
+  return record;
+}
+
+// (initial speed, step) of every record a sampler keeps.
+using Kept = std::vector<std::pair<float, long long>>;
+
+// Feeds tests of the given step counts through a sampler, as a run would.
+Kept Sample(long long period, const std::vector<long long>& testSteps, bool finish = true) {
+  Kept kept;
+  SampledHistory history(period, [&kept](const TStepRecord& record) {
+    kept.emplace_back(record.InitialSpeed, record.Step);
+  });
+  float initialSpeed = 0;
+  for (const long long steps : testSteps) {
+    for (long long step = 0; step <= steps; ++step) history.Record(StepOfTest(initialSpeed, step));
+    ++initialSpeed;
+  }
+  if (finish) history.Finish();
+  return kept;
+}
+
+TEST(SampledHistory, KeepsEveryTestsStartPeriodAndLastStep) {
+  // A standstill test (no step), one ending between samples, one ending on a sample.
+  EXPECT_EQ(Sample(100, {0, 250, 200}),
+            (Kept{{0, 0}, {1, 0}, {1, 100}, {1, 200}, {1, 250}, {2, 0}, {2, 100}, {2, 200}}));
+}
+
+TEST(SampledHistory, PeriodOfOneKeepsEveryStep) {
+  EXPECT_EQ(Sample(1, {3}), (Kept{{0, 0}, {0, 1}, {0, 2}, {0, 3}}));
+}
+
+TEST(SampledHistory, LastStepOfAnAbortedRunComesWithFinish) {
+  EXPECT_EQ(Sample(100, {150}, false), (Kept{{0, 0}, {0, 100}}));
+  EXPECT_EQ(Sample(100, {150}, true), (Kept{{0, 0}, {0, 100}, {0, 150}}));
+}
+
+TEST(HistoryLine, ColumnsInTheHeadersOrder) {
+  DecimalMarkScope comma(",");
+  TStepRecord record;
+  record.Step = 100;
+  record.InitialSpeed = static_cast<float>(100 / 3.6L);
+  record.ElapsedTime = 0.1f;
+  record.SpeedBeforeStep = 27.5f;
+  record.Speed = 27.4995f;
+  record.Distance = 2.5f;
+  record.PipePressure = 4.5f;
+  record.CylinderPressure = 0.25f;
+  record.BlockForce = -2.75f;
+  record.Mu = 0.125f;
+  EXPECT_EQ(HistoryHeader(),
+            "initial_speed_kmh,time_s,speed_kmh,distance_m,pipe_pressure_bar,"
+            "cylinder_pressure_bar,block_force_kN,friction_coefficient,retardation_m_s2\r\n");
+  // 27.4995 m/s is 98.9982 km/h; the 0.0005 m/s (in singles 0.00049973) lost in the
+  // 1 ms step are 0.4997 m/s².
+  EXPECT_EQ(HistoryLine(record), "100.00,0.1,98.9982,2.5,4.5,0.25,-2.75,0.125,0.4997253\r\n");
+  record.Step = 0;
+  EXPECT_EQ(Retardation(record), 0);
+}
+
+std::vector<std::string> CsvLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+struct VehicleCase {
+  const char* name;
+  const char* preset;  // empty: the stock vehicle
+  Arguments assignments;
+};
+
+void PrintTo(const VehicleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HistoryLeavesTheRun : public ::testing::TestWithParam<VehicleCase> {
+ protected:
+  std::string Trace(Arguments args) {
+    FieldTable fields;
+    if (*GetParam().preset != '\0') ApplyVehiclePreset(fields, *PresetByName(GetParam().preset));
+    args.insert(args.begin(), GetParam().assignments.begin(), GetParam().assignments.end());
+    std::ostringstream out;
+    TraceCommand(fields, args, out);
+    return out.str();
+  }
+  DecimalMarkScope comma_{","};
+};
+
+TEST_P(HistoryLeavesTheRun, EveryReportTheSameToTheLastDigit) {
+  TemporaryFile history("history.csv");
+  const std::string plain = Trace({});
+  const std::string sampled = Trace({"--history", history.path(), "--sample-ms", "1"});
+  EXPECT_EQ(sampled, plain);
+  EXPECT_GT(CsvLines(history.Text()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicles, HistoryLeavesTheRun,
+    ::testing::Values(VehicleCase{"StockSeries", "", {"SpeedSweep=1"}},
+                      VehicleCase{"RegimeRSeries", "111A", {"SpeedSweep=1", "TestSpeed=120"}},
+                      VehicleCase{"RegimeGCastIron", "412Za-L", {"RegimeG=1", "BlockMaterial=1"}},
+                      VehicleCase{"FailingSeries", "", {"SpeedSweep=1", "RiggingEfficiency=x"}}));
+
+TEST(HistoryOfTheDefaultTest, RunsFromTimeZeroToTheStoppingTimeOfTheRow) {
+  DecimalMarkScope comma(",");
+  TemporaryFile history("history.csv");
+  FieldTable fields;
+  std::ostringstream trace;
+  ASSERT_EQ(TraceCommand(fields, {"--history", history.path()}, trace), 0);
+  const std::vector<std::string> lines = CsvLines(history.Text());
+
+  // Header, steps 0, 100, …, 37300, and the last step 37357.
+  ASSERT_EQ(lines.size(), 1u + 374 + 1);
+  EXPECT_EQ(lines[1], "100.00,0,100,0,5,0,0,1,0");
+  EXPECT_TRUE(lines[2].starts_with("100.00,0.100000024,")) << lines[2];
+
+  // The last state is the one the row shows: time and distance read back to the same singles.
+  float time = 0;
+  float distance = 0;
+  ASSERT_EQ(std::sscanf(lines.back().c_str(), "100.00,%g,%*g,%g,", &time, &distance), 2);
+  EXPECT_EQ(FormatFixed(time, 5, 2), "37,35");
+  EXPECT_EQ(FormatFixed(distance, 5, 2), "651,69");
+  EXPECT_NE(trace.str().find("AddResultRow 100,00\t651,69\t37,35\t30,56\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tebus::cli

@@ -1,0 +1,118 @@
+// tebus-cli as a script sees it: what goes to standard output and standard error, and the exit
+// status, for run and the listing options.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RunCommand.h"
+#include "TemporaryFile.h"
+
+namespace tebus::cli {
+namespace {
+
+// Runs tebus-cli with `arguments`; standard error goes to `err`, the platform variables are
+// cleared so that a chart must be drawn with no display at all.
+CommandResult Program(const std::string& arguments, const TemporaryFile& err) {
+  return RunCommand("env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY " +
+                    std::string(TEBUS_CLI) + " " + arguments + " 2>" + err.path());
+}
+
+size_t LineCount(const std::string& text) {
+  size_t lines = 0;
+  for (const char c : text) lines += c == '\n';
+  return lines;
+}
+
+TEST(Program, ListingOptionsPrintOnlyWhatTheyList) {
+  const TemporaryFile err("err.txt");
+  EXPECT_EQ(Program("--version", err).out, "tebus-cli 0.1.0.198\n");
+  EXPECT_EQ(Program("--list-presets", err).out,
+            "412Za-P\t412Za — P\n412Za-L\t412Za — Ł\n111A\t111A\n");
+  const CommandResult materials = Program("--list-materials", err);
+  EXPECT_EQ(materials.status, 0);
+  EXPECT_TRUE(materials.out.starts_with("0\tP10 Bg\n1\tP10 Bgu\n")) << materials.out;
+  EXPECT_TRUE(materials.out.ends_with("8\tPKP yBg\n9\tPKP yBgu\n")) << materials.out;
+  EXPECT_EQ(err.Text(), "");
+  const CommandResult help = Program("--help", err);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("tebus-cli run --preset 111A --sweep --format csv"), std::string::npos);
+}
+
+TEST(Program, CsvSeriesIsAHeaderAndTwentyOneRows) {
+  const TemporaryFile err("err.txt");
+  const CommandResult csv = Program("run --preset 111A --sweep --format csv", err);
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(LineCount(csv.out), 22u);
+  EXPECT_NE(csv.out.find("\r\n100.00,"), std::string::npos) << csv.out;
+  EXPECT_EQ(err.Text(), "");
+  // The preset may come before the command as well.
+  EXPECT_EQ(Program("--preset 111A run --sweep --format csv", err).out, csv.out);
+}
+
+TEST(Program, ChartsWithoutADisplayAndWithoutNoise) {
+  const TemporaryFile err("err.txt");
+  for (const char* extension : {".svg", ".png", ".pdf"}) {
+    const TemporaryFile chart(std::string("chart") + extension);
+    const CommandResult run = Program("run --sweep --format tsv --plot " + chart.path(), err);
+    EXPECT_EQ(run.status, 0) << extension << ": " << err.Text();
+    EXPECT_EQ(LineCount(run.out), 21u) << extension;
+    EXPECT_EQ(err.Text(), "") << extension;
+    EXPECT_GT(chart.Text().size(), 1000u) << extension;
+  }
+}
+
+TEST(Program, VehicleFromStandardInput) {
+  const TemporaryFile err("err.txt");
+  const CommandResult run = RunCommand("printf 'Mass = 21 # empty\\n' | " + std::string(TEBUS_CLI) +
+                                       " run --vehicle - --format json 2>" + err.path());
+  EXPECT_EQ(run.status, 0) << err.Text();
+  EXPECT_NE(run.out.find("\"Mass\": \"21\""), std::string::npos) << run.out;
+}
+
+struct StatusCase {
+  const char* arguments;
+  int status;
+  const char* out;
+  const char* err;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.arguments;
+}
+
+class ProgramStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ProgramStatus, SeparatesRowsFromMessages) {
+  const TemporaryFile err("err.txt");
+  const CommandResult result = Program(GetParam().arguments, err);
+  EXPECT_EQ(result.status, GetParam().status);
+  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(err.Text(), GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ProgramStatus,
+    ::testing::Values(
+        StatusCase{"run --format tsv", 0, "100,00\t651,69\t37,35\t30,56\n", ""},
+        StatusCase{"run --decimal-mark . --preset 412Za-L --format tsv", 0,
+                   "100.00\t657.35\t37.78\t29.68\n", ""},
+        StatusCase{"run --format tsv TestSpeed=0", 1, "0,00\t0,00\t0,00\t0,00\n",
+                   "tebus-cli: Invalid floating point operation\n"},
+        StatusCase{"run --format tsv --speed 80.5", 1, "",
+                   "tebus-cli: '80.5' is not a valid floating point value\n"},
+        StatusCase{"run --format xml", 2, "",
+                   "tebus-cli: --format takes table, tsv, csv or json, not 'xml' (see tebus-cli "
+                   "--help)\n"},
+        StatusCase{"run --vehicle /nonexistent/wagon.txt", 2, "",
+                   "tebus-cli: cannot read vehicle file '/nonexistent/wagon.txt' (see tebus-cli "
+                   "--help)\n"},
+        StatusCase{"run --plot chart.gif", 2, "",
+                   "tebus-cli: a chart file must end in .svg, .png or .pdf: 'chart.gif' (see "
+                   "tebus-cli --help)\n"},
+        StatusCase{"run --format tsv --history /nonexistent/h.csv", 1, "",
+                   "tebus-cli: cannot write history '/nonexistent/h.csv': No such file or "
+                   "directory\n"}));
+
+}  // namespace
+}  // namespace tebus::cli
