@@ -1,0 +1,372 @@
+// The main window at rest: its start-up state, its layout, the live calculator, the presets and
+// the tabs.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "CGauge.h"
+#include "Friction.h"
+#include "Presets.h"
+#include "UiTestSupport.h"
+
+using tebus::TFieldId;
+using tebus::TVehicleParameters;
+
+Q_DECLARE_METATYPE(const tebus::TVehiclePreset*)
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init() { mark_ = std::make_unique<DecimalMarkScope>(","); }
+  void cleanup() { mark_.reset(); }
+
+  void startsWithTheInitialCaptionWhateverTheSpeedField();
+  void startsWithTheStockTextsAndSelections();
+  void startsIdleWithTheGaugesAndBarsAtRest();
+  void isAFixedSizeWindowWithoutMaximiseButton();
+  void placesEveryControl_data();
+  void placesEveryControl();
+  void listsAndButtonsShowTheCoreTexts();
+  void recomputesOnlyForWiredFields_data();
+  void recomputesOnlyForWiredFields();
+  void typedMassRecomputesAndHighlights_data();
+  void typedMassRecomputesAndHighlights();
+  void clickOnAResultFieldOverwritesTypedText_data();
+  void clickOnAResultFieldOverwritesTypedText();
+  void writeTextFiresOnlyOnChange();
+  void itemAndFlagWritesFireNothing();
+  void presetButtonsFillTheVehicle_data();
+  void presetButtonsFillTheVehicle();
+  void tabsShowTheirPages_data();
+  void tabsShowTheirPages();
+  void resultsListIsReadOnlyAndUnwrapped();
+
+ private:
+  std::unique_ptr<DecimalMarkScope> mark_;
+};
+
+void MainWindowTest::startsWithTheInitialCaptionWhateverTheSpeedField() {
+  TForm1 window;
+  QCOMPARE(window.windowTitle(),
+           QString("TEBUS 0.1  t: 0,00; v: 100,00; l: 0,00; p: 5,00; s: 0,00"));
+  QVERIFY(!window.isVisible());  // FormCreate keeps it hidden until the start-up shows it
+}
+
+void MainWindowTest::startsWithTheStockTextsAndSelections() {
+  TForm1 window;
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    const QString member = QString::fromUtf8(field.member);
+    switch (field.kind) {
+      case tebus::TFieldKind::Text:
+        QCOMPARE(window.ReadText(field.id), std::string(field.defaultText));
+        break;
+      case tebus::TFieldKind::ItemIndex:
+        QCOMPARE(window.ReadItemIndex(field.id), field.defaultIndex);
+        break;
+      case tebus::TFieldKind::Flag:
+        QCOMPARE(window.ReadFlag(field.id), field.defaultFlag);
+        break;
+    }
+  }
+  // The stored results are the calculator's, yet it did not run at start-up.
+  QCOMPARE(Find<QLineEdit>(window, "Edit8")->text(), QString("488,8"));
+  QCOMPARE(Find<QComboBox>(window, "ComboBox2")->currentText(), QString("PKP yBg"));
+  QCOMPARE(Find<QComboBox>(window, "ComboBox1")->currentText(), QString("Toczne"));
+}
+
+void MainWindowTest::startsIdleWithTheGaugesAndBarsAtRest() {
+  TForm1 window;
+  QCOMPARE(Find<TCGauge>(window, "CGauge1")->progress(), 500);
+  QCOMPARE(Find<TCGauge>(window, "CGauge2")->progress(), 0);
+  QCOMPARE(Find<TCGauge>(window, "CGauge1")->maxValue(), 1000);
+  QCOMPARE(Find<QLabel>(window, "Label18")->text(), QString("0%"));
+  for (const char* name : {"ProgressBar1", "ProgressBar2"}) {
+    const auto* bar = Find<QProgressBar>(window, name);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QVERIFY(!bar->isEnabled());
+  }
+  const auto* button = Find<QPushButton>(window, "Button1");
+  QCOMPARE(button->text(), QString("Test"));
+  QVERIFY(button->isEnabled());
+  QVERIFY(Find<QPlainTextEdit>(window, "Memo1")->toPlainText().isEmpty());
+  const QPalette colours = Find<QLineEdit>(window, "Edit16")->palette();
+  QCOMPARE(colours.color(QPalette::Text), window.palette().color(QPalette::Text));
+  QCOMPARE(colours.color(QPalette::Base), window.palette().color(QPalette::Base));
+}
+
+void MainWindowTest::isAFixedSizeWindowWithoutMaximiseButton() {
+  TForm1 window;
+  QCOMPARE(window.size(), QSize(417, 241));
+  QCOMPARE(window.minimumSize(), window.maximumSize());
+  const Qt::WindowFlags flags = window.windowFlags();
+  QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+  QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+  QVERIFY(flags & Qt::WindowSystemMenuHint);
+  QCOMPARE(window.font().pixelSize(), 11);
+  QCOMPARE(Find<QLineEdit>(window, "Edit16")->font().family(), QString("DejaVu Sans"));
+}
+
+void MainWindowTest::placesEveryControl_data() {
+  QTest::addColumn<QString>("parent");
+  QTest::addColumn<QRect>("geometry");
+  struct Place {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+  };
+  const Place places[] = {
+      {"TabControl1", "TForm1", {8, 8, 401, 25}},  {"Panel1", "TForm1", {8, 40, 401, 193}},
+      {"Panel2", "TForm1", {8, 40, 401, 193}},     {"Panel3", "TForm1", {8, 40, 401, 193}},
+      {"Edit1", "Panel1", {8, 32, 57, 21}},        {"Label1", "Panel1", {8, 16, 57, 13}},
+      {"Edit13", "Panel1", {72, 32, 57, 21}},      {"Label15", "Panel1", {72, 16, 57, 13}},
+      {"Edit14", "Panel1", {136, 32, 57, 21}},     {"Label16", "Panel1", {136, 16, 57, 13}},
+      {"Button2", "Panel1", {200, 8, 65, 25}},     {"Button3", "Panel1", {200, 40, 65, 25}},
+      {"Edit8", "Panel1", {272, 32, 57, 21}},      {"Label22", "Panel1", {272, 16, 57, 13}},
+      {"Edit16", "Panel1", {336, 32, 57, 21}},     {"Label24", "Panel1", {336, 16, 57, 13}},
+      {"Edit3", "Panel1", {8, 80, 57, 21}},        {"Label5", "Panel1", {8, 64, 57, 13}},
+      {"Edit4", "Panel1", {72, 80, 57, 21}},       {"Label6", "Panel1", {72, 64, 57, 13}},
+      {"Edit12", "Panel1", {136, 80, 57, 21}},     {"Label14", "Panel1", {136, 64, 57, 13}},
+      {"Button33", "Panel1", {200, 80, 49, 25}},   {"ComboBox1", "Panel1", {256, 80, 73, 21}},
+      {"Label21", "Panel1", {256, 64, 73, 13}},    {"Edit6", "Panel1", {336, 80, 57, 21}},
+      {"Label8", "Panel1", {336, 64, 57, 13}},     {"Edit17", "Panel1", {8, 120, 57, 21}},
+      {"Label25", "Panel1", {8, 104, 57, 13}},     {"Edit5", "Panel1", {72, 120, 57, 21}},
+      {"Label7", "Panel1", {72, 104, 57, 13}},     {"Edit9", "Panel1", {136, 120, 57, 21}},
+      {"Label11", "Panel1", {136, 104, 57, 13}},   {"ComboBox2", "Panel1", {256, 120, 73, 21}},
+      {"Label10", "Panel1", {256, 104, 73, 13}},   {"Edit7", "Panel1", {336, 120, 57, 21}},
+      {"Label9", "Panel1", {336, 104, 57, 13}},    {"Edit11", "Panel1", {8, 160, 57, 21}},
+      {"Label13", "Panel1", {8, 144, 57, 13}},     {"Edit15", "Panel1", {72, 160, 57, 21}},
+      {"Label23", "Panel1", {72, 144, 57, 13}},    {"Edit10", "Panel1", {136, 160, 57, 21}},
+      {"Label12", "Panel1", {136, 144, 57, 13}},   {"CheckBox3", "Panel1", {256, 160, 33, 17}},
+      {"CheckBox4", "Panel1", {296, 160, 33, 17}}, {"Label3", "Panel2", {8, 8, 105, 13}},
+      {"CGauge1", "Panel2", {8, 24, 105, 57}},     {"Label4", "Panel2", {120, 8, 105, 13}},
+      {"CGauge2", "Panel2", {120, 24, 105, 57}},   {"Label17", "Panel2", {232, 8, 125, 13}},
+      {"Label18", "Panel2", {360, 8, 30, 13}},     {"Label2", "Panel2", {8, 96, 57, 13}},
+      {"Edit2", "Panel2", {8, 112, 57, 21}},       {"CheckBox2", "Panel2", {72, 96, 57, 17}},
+      {"CheckBox1", "Panel2", {72, 120, 57, 17}},  {"Button1", "Panel2", {136, 96, 89, 41}},
+      {"Label19", "Panel2", {8, 144, 33, 13}},     {"ProgressBar1", "Panel2", {56, 144, 337, 17}},
+      {"Label20", "Panel2", {8, 168, 36, 13}},     {"ProgressBar2", "Panel2", {56, 168, 337, 17}},
+      {"Memo1", "Panel3", {8, 8, 385, 177}},
+  };
+  for (const Place& place : places) {
+    QTest::newRow(place.name) << QString(place.parent) << place.geometry;
+  }
+}
+
+void MainWindowTest::placesEveryControl() {
+  QFETCH(QString, parent);
+  QFETCH(QRect, geometry);
+  TForm1 window;
+  const auto* control = Find<QWidget>(window, QTest::currentDataTag());
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->parentWidget()->objectName(), parent);
+  QCOMPARE(control->geometry(), geometry);
+}
+
+void MainWindowTest::listsAndButtonsShowTheCoreTexts() {
+  TForm1 window;
+  const auto* materials = Find<QComboBox>(window, "ComboBox2");
+  QCOMPARE(materials->count(), tebus::kBlockMaterialCount);
+  for (int i = 0; i < tebus::kBlockMaterialCount; ++i) {
+    QCOMPARE(materials->itemText(i), QString::fromUtf8(tebus::BlockMaterialNames()[i]));
+  }
+  const auto* bearings = Find<QComboBox>(window, "ComboBox1");
+  QCOMPARE(bearings->count(), 2);
+  QCOMPARE(bearings->itemText(1), QString("Ślizgowe"));
+  QCOMPARE(Find<QPushButton>(window, "Button2")->text(),
+           QString::fromUtf8(tebus::Preset412ZaP.caption));
+  QCOMPARE(Find<QPushButton>(window, "Button3")->text(),
+           QString::fromUtf8(tebus::Preset412ZaL.caption));
+  QCOMPARE(Find<QPushButton>(window, "Button33")->text(),
+           QString::fromUtf8(tebus::Preset111A.caption));
+  const auto* tabs = Find<QTabBar>(window, "TabControl1");
+  QCOMPARE(tabs->count(), 4);
+  QCOMPARE(tabs->tabText(3), QString("Różne"));
+  QCOMPARE(tabs->tabRect(1).width(), 92);
+}
+
+// Typing into a field of the calculator recomputes "Nacisk"; typing anywhere else does not.
+void MainWindowTest::recomputesOnlyForWiredFields_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<bool>("wired");
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.kind != tebus::TFieldKind::Text || field.id == TVehicleParameters::TotalBlockForce) {
+      continue;
+    }
+    QTest::newRow(field.member.data())
+        << QString::fromUtf8(field.control) << field.wiredToCalculator;
+  }
+}
+
+void MainWindowTest::recomputesOnlyForWiredFields() {
+  QFETCH(QString, control);
+  QFETCH(bool, wired);
+  auto window = ShownWindow(0);
+  QVERIFY(window);
+  auto* result = Find<QLineEdit>(*window, "Edit8");
+  result->setText("marker");
+  auto* field = window->findChild<QLineEdit*>(control);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_End);
+  QTest::keyClick(field, Qt::Key_0);
+  QCOMPARE(result->text() != "marker", wired);
+}
+
+void MainWindowTest::typedMassRecomputesAndHighlights_data() {
+  QTest::addColumn<QString>("mass");
+  QTest::addColumn<QString>("force");
+  QTest::addColumn<QString>("percentage");
+  QTest::addColumn<bool>("highlighted");
+  QTest::newRow("58 t") << "58"
+                        << "488,8"
+                        << "85,9%" << true;
+  QTest::newRow("60 t") << "60"
+                        << "488,8"
+                        << "83,0%" << false;
+  // Typed one key at a time: "58" highlights, and a failure leaves the highlight as it was.
+  QTest::newRow("not a number after 58") << "58x"
+                                         << "0"
+                                         << "0%" << true;
+}
+
+void MainWindowTest::typedMassRecomputesAndHighlights() {
+  QFETCH(QString, mass);
+  QFETCH(QString, force);
+  QFETCH(QString, percentage);
+  QFETCH(bool, highlighted);
+  auto window = ShownWindow(0);
+  QVERIFY(window);
+  TypeInto(Find<QLineEdit>(*window, "Edit1"), mass);
+  QCOMPARE(Find<QLineEdit>(*window, "Edit8")->text(), force);
+  const auto* result = Find<QLineEdit>(*window, "Edit16");
+  QCOMPARE(result->text(), percentage);
+  const QPalette& system = window->palette();
+  QCOMPARE(result->palette().color(QPalette::Base),
+           system.color(highlighted ? QPalette::Highlight : QPalette::Base));
+  QCOMPARE(result->palette().color(QPalette::Text),
+           system.color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+}
+
+void MainWindowTest::clickOnAResultFieldOverwritesTypedText_data() {
+  QTest::addColumn<QString>("clicked");
+  QTest::newRow("Nacisk") << "Edit8";
+  QTest::newRow("N/Q") << "Edit16";
+}
+
+void MainWindowTest::clickOnAResultFieldOverwritesTypedText() {
+  QFETCH(QString, clicked);
+  auto window = ShownWindow(0);
+  QVERIFY(window);
+  auto* force = Find<QLineEdit>(*window, "Edit8");
+  auto* percentage = Find<QLineEdit>(*window, "Edit16");
+  TypeInto(force, "1");
+  TypeInto(percentage, "2");
+  QCOMPARE(force->text(), QString("1"));  // typing there changes nothing else
+  QTest::mouseClick(window->findChild<QLineEdit*>(clicked), Qt::LeftButton);
+  QCOMPARE(force->text(), QString("488,8"));
+  QCOMPARE(percentage->text(), QString("62,3%"));
+}
+
+void MainWindowTest::writeTextFiresOnlyOnChange() {
+  TForm1 window;
+  auto* force = Find<QLineEdit>(window, "Edit8");
+  force->setText("marker");
+  window.WriteText(TVehicleParameters::Mass, "80");
+  QCOMPARE(force->text(), QString("marker"));
+  // The same value in another text is a change, and the calculation is done on return.
+  window.WriteText(TVehicleParameters::RiggingRatio, "12");
+  QCOMPARE(force->text(), QString("488,8"));
+  QCOMPARE(window.ReadText(TVehicleParameters::RiggingRatio), std::string("12"));
+}
+
+void MainWindowTest::itemAndFlagWritesFireNothing() {
+  TForm1 window;
+  auto* force = Find<QLineEdit>(window, "Edit8");
+  force->setText("marker");
+  window.WriteItemIndex(TVehicleParameters::BlockMaterial, 2);
+  window.WriteItemIndex(TVehicleParameters::BearingType, 1);
+  window.WriteFlag(TVehicleParameters::RegimeR, true);
+  QCOMPARE(force->text(), QString("marker"));
+  QCOMPARE(Find<QComboBox>(window, "ComboBox2")->currentIndex(), 2);
+  QVERIFY(Find<QCheckBox>(window, "CheckBox3")->isChecked());
+}
+
+void MainWindowTest::presetButtonsFillTheVehicle_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<const tebus::TVehiclePreset*>("preset");
+  QTest::addColumn<QString>("percentage");
+  QTest::newRow("412Za P") << "Button2" << &tebus::Preset412ZaP << "64,8%";
+  QTest::newRow("412Za L") << "Button3" << &tebus::Preset412ZaL << "60,5%";
+  QTest::newRow("111A") << "Button33" << &tebus::Preset111A << "128,6%";
+}
+
+void MainWindowTest::presetButtonsFillTheVehicle() {
+  QFETCH(QString, button);
+  QFETCH(const tebus::TVehiclePreset*, preset);
+  QFETCH(QString, percentage);
+  auto window = ShownWindow(0);
+  QVERIFY(window);
+  QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+
+  tebus::FieldTable expected;
+  tebus::ApplyVehiclePreset(expected, *preset);
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.kind == tebus::TFieldKind::Text) {
+      QCOMPARE(window->ReadText(field.id), expected.ReadText(field.id));
+    } else if (field.kind == tebus::TFieldKind::ItemIndex) {
+      QCOMPARE(window->ReadItemIndex(field.id), expected.ReadItemIndex(field.id));
+    } else {
+      QCOMPARE(window->ReadFlag(field.id), expected.ReadFlag(field.id));
+    }
+  }
+  QCOMPARE(Find<QLineEdit>(*window, "Edit16")->text(), percentage);
+  const bool highlighted = expected.highlighted();
+  QCOMPARE(Find<QLineEdit>(*window, "Edit16")->palette().color(QPalette::Base),
+           window->palette().color(highlighted ? QPalette::Highlight : QPalette::Base));
+}
+
+void MainWindowTest::tabsShowTheirPages_data() {
+  QTest::addColumn<int>("tab");
+  QTest::addColumn<QString>("visiblePanel");
+  QTest::newRow("Pojazd") << 0 << "Panel1";
+  QTest::newRow("Testy") << 1 << "Panel2";
+  QTest::newRow("Wyniki") << 2 << "Panel3";
+  QTest::newRow("Różne") << 3 << "";
+}
+
+void MainWindowTest::tabsShowTheirPages() {
+  QFETCH(int, tab);
+  QFETCH(QString, visiblePanel);
+  auto window = ShownWindow(0);
+  QVERIFY(window);
+  auto* tabs = Find<QTabBar>(*window, "TabControl1");
+  tabs->setCurrentIndex(tab == 0 ? 3 : 0);  // start elsewhere, so that the click changes the tab
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+  QCOMPARE(tabs->currentIndex(), tab);
+  for (const char* panel : {"Panel1", "Panel2", "Panel3"}) {
+    QCOMPARE(Find<QFrame>(*window, panel)->isVisible(), visiblePanel == panel);
+  }
+}
+
+void MainWindowTest::resultsListIsReadOnlyAndUnwrapped() {
+  TForm1 window;
+  const auto* memo = Find<QPlainTextEdit>(window, "Memo1");
+  QVERIFY(memo->isReadOnly());
+  QVERIFY(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+  QVERIFY(memo->textInteractionFlags() & Qt::TextSelectableByMouse);
+  QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QVERIFY(!memo->tabChangesFocus());
+  QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEBUS_UI_TEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

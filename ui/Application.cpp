@@ -1,0 +1,46 @@
+#include "Application.h"
+
+#include <QIcon>
+
+#include "ErrorDisplay.h"
+#include "HandlerErrors.h"
+#include "RegionalSettings.h"
+
+// The icon is compiled into the static library with the rest of the window; a static library's
+// resources have to be registered by name.
+static void RegisterResources() {
+  Q_INIT_RESOURCE(tebus);
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  RegisterResources();
+  setApplicationName("TEBUS");
+  setApplicationVersion(TEBUS_VERSION);
+  setWindowIcon(QIcon(":/tebus.svg"));
+  setFont(WindowFont());
+  AdoptRegionalDecimalMark();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  bool handled = false;
+  try {
+    handled = QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    // Only reached by a handler that forgot RunHandler; show the error rather than end.
+    ShowException(error);
+  }
+  ShowHandlerError();
+  return handled;
+}
+
+bool TApplication::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) AdoptRegionalDecimalMark();
+  return QApplication::event(event);
+}
+
+QFont WindowFont() {
+  QFont font("DejaVu Sans");
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}

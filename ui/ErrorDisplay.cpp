@@ -1,0 +1,50 @@
+#include "ErrorDisplay.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <utility>
+
+#include "Errors.h"
+
+namespace {
+
+TErrorDisplay& CurrentDisplay() {
+  static TErrorDisplay display = ShowMessageBox;
+  return display;
+}
+
+}  // namespace
+
+QString ErrorText(const QString& message) {
+  if (message.isEmpty() || message.back() <= QChar(u'.')) return message;
+  return message + u'.';
+}
+
+QString ApplicationTitle(const QString& executablePath) {
+  const QString fileName = QFileInfo(executablePath).fileName();
+  const QString stem = fileName.left(fileName.indexOf(u'.'));
+  if (stem.isEmpty()) return stem;
+  const int first = stem.front().isHighSurrogate() ? 2 : 1;
+  return stem.left(first).toUpper() + stem.mid(first).toLower();
+}
+
+void ShowException(const std::exception& error) {
+  const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
+  // The program's own errors carry their message whole, NUL characters of a quoted text
+  // included; what() would cut it at the first of them.
+  const auto* own = dynamic_cast<const tebus::Exception*>(&error);
+  const QString message =
+      own != nullptr ? QString::fromStdString(own->message()) : QString::fromUtf8(error.what());
+  CurrentDisplay()(title, ErrorText(message));
+}
+
+TErrorDisplay ReplaceErrorDisplay(TErrorDisplay display) {
+  return std::exchange(CurrentDisplay(), std::move(display));
+}
+
+void ShowMessageBox(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}

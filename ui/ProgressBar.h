@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QProgressBar>
+
+// A progress bar with the behaviour the run reports rely on: a position outside the range shows
+// at the nearer end instead of being dropped, a maximum below the minimum is refused with an
+// error, and an empty range (a test from 0 km/h) shows an empty bar rather than Qt's "busy"
+// animation.
+class TProgressBar : public QProgressBar {
+  Q_OBJECT
+
+ public:
+  explicit TProgressBar(QWidget* parent = nullptr);
+
+  void SetPosition(int position);
+  // Raises tebus::Exception "TProgressBar property out of range" when `maximum` is below the
+  // minimum; the range is then left as it was.
+  void SetMaximum(int maximum);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};

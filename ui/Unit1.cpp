@@ -1,0 +1,323 @@
+#include "Unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <stdexcept>
+
+#include "BrakeForce.h"
+#include "BrakingTest.h"
+#include "DesktopCentre.h"
+#include "HandlerErrors.h"
+#include "Presets.h"
+#include "ui_Unit1.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using tebus::TFieldId;
+using tebus::TFieldKind;
+using tebus::TVehicleParameters;
+
+// A fixed-size window with a system menu and a minimise button, but no maximise button.
+constexpr Qt::WindowFlags kWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+constexpr QSize kClientSize(417, 241);
+
+// What the caption shows before any run: the vehicle at 100 km/h (the single-precision speed
+// nearest 100/3.6 m/s) with a charged brake pipe, whatever the fields hold.
+tebus::TRunSnapshot InitialSnapshot() {
+  tebus::TRunSnapshot snapshot;
+  snapshot.Speed = static_cast<float>(100 / 3.6);
+  snapshot.PipePressure = 5;
+  return snapshot;
+}
+
+QString FromCore(const std::string& text) {
+  return QString::fromUtf8(text);
+}
+
+bool IsVehicleField(TFieldId field) {
+  return field.index() < tebus::kVehicleFieldCount;
+}
+
+// Turns a handler into a slot whose errors go to the error display instead of unwinding
+// through Qt.
+template <typename Handler>
+auto Guarded(TForm1* form, Handler handler) {
+  return [form, handler] { RunHandler([&] { (form->*handler)(); }); };
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, kWindowFlags), ui_(std::make_unique<Ui::TForm1>()) {
+  ui_->setupUi(this);  // the stored layout and texts; no handler is connected yet
+  setFixedSize(kClientSize);
+  FindFieldControls();
+  SetInitialState();
+  ConnectHandlers();
+  WatchKeysAndClicks();
+  CentreOnDesktop(*this);
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FindFieldControls() {
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    QWidget* control = findChild<QWidget*>(QString::fromUtf8(field.control));
+    if (control == nullptr) {
+      throw std::logic_error("the window has no control " + std::string(field.control));
+    }
+    fieldControls_[field.id.index()] = control;
+  }
+}
+
+void TForm1::SetInitialState() {
+  setWindowTitle(FromCore(tebus::StatusLine(InitialSnapshot())));
+  ShowTestButtonIdle();
+  for (TFieldId list :
+       {TFieldId(TVehicleParameters::BearingType), TFieldId(TVehicleParameters::BlockMaterial)}) {
+    WriteItemIndex(list, tebus::DescriptionOf(list).defaultIndex);
+  }
+}
+
+void TForm1::ConnectHandlers() {
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (!field.wiredToCalculator) continue;
+    connect(EditOf(field.id), &QLineEdit::textChanged, this, Guarded(this, &TForm1::Edit5Change));
+  }
+  connect(ui_->TabControl1, &QTabBar::currentChanged, this,
+          Guarded(this, &TForm1::TabControl1Change));
+  connect(ui_->Button1, &QPushButton::clicked, this, Guarded(this, &TForm1::Button1Click));
+  connect(ui_->Button2, &QPushButton::clicked, this, Guarded(this, &TForm1::Button2Click));
+  connect(ui_->Button3, &QPushButton::clicked, this, Guarded(this, &TForm1::Button3Click));
+  connect(ui_->Button33, &QPushButton::clicked, this, Guarded(this, &TForm1::Button4Click));
+}
+
+// Key releases of the vehicle page's edit fields and lists, and clicks on the two result
+// fields, are watched without taking them from the controls, which handle them as usual.
+void TForm1::WatchKeysAndClicks() {
+  for (QWidget* control : fieldControls_) {
+    if (IsKeyUpSource(control) || IsResultField(control)) control->installEventFilter(this);
+  }
+}
+
+bool TForm1::IsKeyUpSource(const QObject* control) const {
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (fieldControls_[field.id.index()] != control) continue;
+    return IsVehicleField(field.id) &&
+           (field.kind == TFieldKind::Text || field.kind == TFieldKind::ItemIndex);
+  }
+  return false;
+}
+
+bool TForm1::IsResultField(const QObject* control) const {
+  return control == ui_->Edit8 || control == ui_->Edit16;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && IsKeyUpSource(watched)) {
+    OnKeyRelease(static_cast<QKeyEvent*>(event));
+  } else if (event->type() == QEvent::MouseButtonRelease && IsResultField(watched)) {
+    const auto* click = static_cast<QMouseEvent*>(event);
+    const auto* field = static_cast<QWidget*>(watched);
+    if (click->button() == Qt::LeftButton && field->rect().contains(click->position().toPoint())) {
+      RunHandler([this] { Edit5Change(); });
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// The window's own key releases: those that reach it while no control has the focus. A release
+// that a focused control passed up unhandled is not the window's.
+void TForm1::keyReleaseEvent(QKeyEvent* event) {
+  if (focusWidget() == nullptr || focusWidget() == this) {
+    OnKeyRelease(event);
+  } else {
+    QWidget::keyReleaseEvent(event);
+  }
+}
+
+// Auto-repeat sends a release with every repeated press; only the real release counts.
+void TForm1::OnKeyRelease(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  RunHandler([this, event] { FormKeyUp(event->key(), event->modifiers()); });
+}
+
+// --- Handlers --------------------------------------------------------------------------------
+
+void TForm1::FormCreate() {
+  hide();
+  ShowSelectedPage();
+}
+
+void TForm1::TabControl1Change() {
+  ShowSelectedPage();
+}
+
+// Tabs 0 to 2 show their own page; "Różne" (3) shows none of them.
+void TForm1::ShowSelectedPage() {
+  ui_->Panel1->setVisible(ui_->TabControl1->currentIndex() == 0);
+  ui_->Panel2->setVisible(ui_->TabControl1->currentIndex() == 1);
+  ui_->Panel3->setVisible(ui_->TabControl1->currentIndex() == 2);
+}
+
+void TForm1::Edit5Change() {
+  tebus::ComputeBrakeForce(*this);
+}
+
+void TForm1::Button1Click() {
+  try {
+    tebus::RunBrakingTest(*this, *this);
+  } catch (...) {
+    // The run stopped without EndRun; the button must not go on saying a run is in progress.
+    ShowTestButtonIdle();
+    throw;
+  }
+}
+
+void TForm1::Button2Click() {
+  tebus::ApplyVehiclePreset(*this, tebus::Preset412ZaP);
+}
+
+void TForm1::Button3Click() {
+  tebus::ApplyVehiclePreset(*this, tebus::Preset412ZaL);
+}
+
+void TForm1::Button4Click() {
+  tebus::ApplyVehiclePreset(*this, tebus::Preset111A);
+}
+
+// F1 starts a test whatever modifiers are held, and whether or not the button is enabled.
+void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers) {
+  if (key == Qt::Key_F1) Button1Click();
+}
+
+// --- The fields --------------------------------------------------------------------------------
+
+QLineEdit* TForm1::EditOf(TFieldId field) const {
+  auto* edit = qobject_cast<QLineEdit*>(fieldControls_[field.index()]);
+  if (edit == nullptr)
+    throw std::logic_error("not an edit field: " + std::string(tebus::DescriptionOf(field).member));
+  return edit;
+}
+
+QComboBox* TForm1::ComboBoxOf(TFieldId field) const {
+  auto* list = qobject_cast<QComboBox*>(fieldControls_[field.index()]);
+  if (list == nullptr)
+    throw std::logic_error("not a list: " + std::string(tebus::DescriptionOf(field).member));
+  return list;
+}
+
+QCheckBox* TForm1::CheckBoxOf(TFieldId field) const {
+  auto* box = qobject_cast<QCheckBox*>(fieldControls_[field.index()]);
+  if (box == nullptr)
+    throw std::logic_error("not a check box: " + std::string(tebus::DescriptionOf(field).member));
+  return box;
+}
+
+std::string TForm1::ReadText(TFieldId field) {
+  return EditOf(field)->text().toStdString();
+}
+
+// Setting a different text fires the field's change signal at once, so a wired field's
+// calculation has run when this returns.
+void TForm1::WriteText(TFieldId field, const std::string& text) {
+  QLineEdit* edit = EditOf(field);
+  const QString newText = FromCore(text);
+  if (edit->text() == newText) return;
+  edit->setText(newText);
+}
+
+int TForm1::ReadItemIndex(TFieldId field) {
+  return ComboBoxOf(field)->currentIndex();
+}
+
+// No handler listens to a change of selection, so this fires nothing.
+void TForm1::WriteItemIndex(TFieldId field, int index) {
+  ComboBoxOf(field)->setCurrentIndex(index);
+}
+
+bool TForm1::ReadFlag(TFieldId field) {
+  return CheckBoxOf(field)->isChecked();
+}
+
+void TForm1::WriteFlag(TFieldId field, bool state) {
+  CheckBoxOf(field)->setChecked(state);
+}
+
+// Highlighted: the selection colours of the system palette; otherwise an edit field's own.
+void TForm1::SetHighlighted(TFieldId field, bool on) {
+  QLineEdit* edit = EditOf(field);
+  const QPalette& system = palette();
+  QPalette colours = edit->palette();
+  colours.setColor(QPalette::Text, system.color(on ? QPalette::HighlightedText : QPalette::Text));
+  colours.setColor(QPalette::Base, system.color(on ? QPalette::Highlight : QPalette::Base));
+  edit->setPalette(colours);
+}
+
+// --- The run -----------------------------------------------------------------------------------
+
+void TForm1::BeginRun() {
+  ui_->Button1->setText(FromCore(tebus::kBusyCaption));
+  ui_->Button1->setEnabled(false);
+  ui_->Button1->repaint();
+}
+
+void TForm1::ResetTestProgress(int maximum) {
+  ui_->ProgressBar1->SetPosition(0);
+  ui_->ProgressBar1->SetMaximum(maximum);
+  ui_->ProgressBar1->repaint();
+}
+
+void TForm1::ClearResultList() {
+  ui_->Memo1->clear();
+}
+
+void TForm1::SetTestProgress(int position) {
+  ui_->ProgressBar1->SetPosition(position);
+  ui_->ProgressBar1->repaint();
+}
+
+void TForm1::ShowStatusLine(const std::string& text) {
+  setWindowTitle(FromCore(text));
+}
+
+void TForm1::ShowGauges(int pipe, int cylinder) {
+  ui_->CGauge1->setProgress(pipe);
+  ui_->CGauge1->repaint();
+  ui_->CGauge2->setProgress(cylinder);
+  ui_->CGauge2->repaint();
+}
+
+void TForm1::ShowIntensity(const std::string& text) {
+  ui_->Label18->setText(FromCore(text));
+  ui_->Label18->repaint();
+}
+
+void TForm1::AddResultRow(const std::string& text) {
+  ui_->Memo1->appendPlainText(FromCore(text));
+  ui_->Memo1->repaint();
+}
+
+void TForm1::SetOverallProgress(int position) {
+  ui_->ProgressBar2->SetPosition(position);
+  ui_->ProgressBar2->repaint();
+}
+
+void TForm1::EndRun() {
+  ShowTestButtonIdle();
+}
+
+void TForm1::ShowTestButtonIdle() {
+  ui_->Button1->setText(FromCore(tebus::kIdleCaption));
+  ui_->Button1->setEnabled(true);
+  ui_->Button1->repaint();
+}
