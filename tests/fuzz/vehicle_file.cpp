@@ -1,0 +1,101 @@
+// The --vehicle file parser of tebus-cli on arbitrary file contents.
+//
+// Input: the file's bytes. The parser either gives Member=Value assignments or raises UsageError
+// "FILE:LINE: ..." naming a line the file has; nothing else may escape. Every assignment it
+// gives is trimmed, free of comments and line ends, and applies to the fields without an error.
+// Windows line ends and a byte order mark change nothing, not even the wording of an error.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "CalculatorCheck.h"
+#include "CommandLine.h"
+#include "DecimalText.h"
+#include "FieldTable.h"
+#include "FuzzCheck.h"
+#include "VehicleFile.h"
+
+namespace {
+
+using tebus::fuzz::Require;
+
+const std::string kFileName = "vehicle.txt";
+
+// The assignments, or the message of the usage error.
+using Outcome = std::variant<std::vector<std::string>, std::string>;
+
+Outcome Parse(std::string_view content) {
+  try {
+    return tebus::cli::ParseVehicleFile(content, kFileName);
+  } catch (const tebus::cli::UsageError& error) {
+    return std::string(error.what());
+  }
+}
+
+void CheckError(std::string_view content, const std::string& message) {
+  const std::string prefix = kFileName + ":";
+  Require(message.starts_with(prefix), "an error names the file", message);
+  const size_t colon = message.find(':', prefix.size());
+  const std::string line = message.substr(prefix.size(), colon - prefix.size());
+  Require(colon != std::string::npos && !line.empty() &&
+              std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }),
+          "an error names the line", message);
+  const auto lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+  Require(line.size() <= 20 && std::stoull(line) >= 1 && std::stoull(line) <= lines,
+          "an error names a line the file has", message);
+}
+
+void CheckAssignments(const std::vector<std::string>& assignments) {
+  tebus::FieldTable fields;
+  for (const std::string& assignment : assignments) {
+    Require(assignment.find_first_of("#\n") == std::string::npos,
+            "an assignment holds no comment and no line end", assignment);
+    const std::string value = assignment.substr(assignment.find('=') + 1);
+    constexpr std::string_view kBlanks = " \t\r\f\v";
+    Require(value.empty() || (kBlanks.find(value.front()) == std::string_view::npos &&
+                              kBlanks.find(value.back()) == std::string_view::npos),
+            "a value is trimmed", assignment);
+    try {
+      tebus::cli::ApplyAssignment(fields, assignment);
+    } catch (const tebus::cli::UsageError& error) {
+      tebus::fuzz::Fail("an accepted line applies to the fields", assignment + ": " + error.what());
+    }
+  }
+  fields.Click(tebus::TVehicleParameters::TotalBlockForce);
+  tebus::fuzz::CheckCalculatorResults(fields);
+}
+
+std::string WithWindowsLineEnds(std::string_view content) {
+  std::string converted;
+  for (const char c : content) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  tebus::SetDecimalMark(",");
+  const Outcome outcome = Parse(content);
+  if (const auto* message = std::get_if<std::string>(&outcome)) {
+    CheckError(content, *message);
+  } else {
+    CheckAssignments(std::get<std::vector<std::string>>(outcome));
+  }
+
+  Require(Parse(WithWindowsLineEnds(content)) == outcome, "Windows line ends change nothing",
+          content);
+  if (!content.starts_with("\xEF\xBB\xBF")) {
+    Require(Parse("\xEF\xBB\xBF" + std::string(content)) == outcome,
+            "a byte order mark changes nothing", content);
+  }
+  return 0;
+}
