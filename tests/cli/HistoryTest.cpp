@@ -120,7 +120,9 @@ class HistoryLeavesTheRun : public ::testing::TestWithParam<VehicleCase> {
 TEST_P(HistoryLeavesTheRun, EveryReportTheSameToTheLastDigit) {
   TemporaryFile history("history.csv");
   const std::string plain = Trace({});
-  const std::string sampled = Trace({"--history", history.path(), "--sample-ms", "1"});
+  // The probe sees every step whatever the period; an odd period also leaves every test's last
+  // step to be sent when the next one starts.
+  const std::string sampled = Trace({"--history", history.path(), "--sample-ms", "37"});
   EXPECT_EQ(sampled, plain);
   EXPECT_GT(CsvLines(history.Text()).size(), 1u);
 }
