@@ -41,6 +41,7 @@ bool TApplication::event(QEvent* event) {
 QFont WindowFont() {
   QFont font("DejaVu Sans");
   font.setStyleHint(QFont::SansSerif);
+  font.setStretch(QFont::SemiCondensed);
   font.setPixelSize(11);
   return font;
 }

@@ -17,6 +17,7 @@ class TApplication : public QApplication {
   bool event(QEvent* event) override;
 };
 
-// The font of every window and control: a sans-serif face 11 pixels high. DejaVu Sans is named
-// because it is on every machine the program is installed on, so the pixel layout holds.
+// The font of every window and control: a sans-serif face 11 pixels high. The layout's fixed
+// pixel sizes were drawn for a narrow face, so this is the semi-condensed DejaVu Sans, which is
+// installed with the program (where only the regular face exists, Qt narrows that one).
 QFont WindowFont();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <stdexcept>
@@ -59,6 +60,7 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent, kWindowFlags), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);  // the stored layout and texts; no handler is connected yet
   setFixedSize(kClientSize);
+  SizeLabelsToText();
   FindFieldControls();
   SetInitialState();
   ConnectHandlers();
@@ -68,6 +70,14 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+// The left-aligned captions of the tests page take the width of their text in the window's
+// font, as wide as it turns out to be, instead of cutting it.
+void TForm1::SizeLabelsToText() {
+  for (QLabel* label : {ui_->Label17, ui_->Label19, ui_->Label20}) {
+    label->resize(label->sizeHint().width(), label->height());
+  }
+}
 
 void TForm1::FindFieldControls() {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {

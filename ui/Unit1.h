@@ -66,6 +66,7 @@ class TForm1 : public QWidget, public tebus::TParameterFields, public tebus::TRu
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  void SizeLabelsToText();
   void FindFieldControls();
   void SetInitialState();
   void ConnectHandlers();

@@ -34,6 +34,8 @@ class MainWindowTest : public QObject {
   void isAFixedSizeWindowWithoutMaximiseButton();
   void placesEveryControl_data();
   void placesEveryControl();
+  void sizesCaptionsToTheirText_data();
+  void sizesCaptionsToTheirText();
   void listsAndButtonsShowTheCoreTexts();
   void recomputesOnlyForWiredFields_data();
   void recomputesOnlyForWiredFields();
@@ -114,6 +116,7 @@ void MainWindowTest::isAFixedSizeWindowWithoutMaximiseButton() {
   QVERIFY(flags & Qt::WindowSystemMenuHint);
   QCOMPARE(window.font().pixelSize(), 11);
   QCOMPARE(Find<QLineEdit>(window, "Edit16")->font().family(), QString("DejaVu Sans"));
+  QCOMPARE(Find<QLineEdit>(window, "Edit16")->font().pixelSize(), 11);
 }
 
 void MainWindowTest::placesEveryControl_data() {
@@ -125,36 +128,63 @@ void MainWindowTest::placesEveryControl_data() {
     QRect geometry;
   };
   const Place places[] = {
-      {"TabControl1", "TForm1", {8, 8, 401, 25}},  {"Panel1", "TForm1", {8, 40, 401, 193}},
-      {"Panel2", "TForm1", {8, 40, 401, 193}},     {"Panel3", "TForm1", {8, 40, 401, 193}},
-      {"Edit1", "Panel1", {8, 32, 57, 21}},        {"Label1", "Panel1", {8, 16, 57, 13}},
-      {"Edit13", "Panel1", {72, 32, 57, 21}},      {"Label15", "Panel1", {72, 16, 57, 13}},
-      {"Edit14", "Panel1", {136, 32, 57, 21}},     {"Label16", "Panel1", {136, 16, 57, 13}},
-      {"Button2", "Panel1", {200, 8, 65, 25}},     {"Button3", "Panel1", {200, 40, 65, 25}},
-      {"Edit8", "Panel1", {272, 32, 57, 21}},      {"Label22", "Panel1", {272, 16, 57, 13}},
-      {"Edit16", "Panel1", {336, 32, 57, 21}},     {"Label24", "Panel1", {336, 16, 57, 13}},
-      {"Edit3", "Panel1", {8, 80, 57, 21}},        {"Label5", "Panel1", {8, 64, 57, 13}},
-      {"Edit4", "Panel1", {72, 80, 57, 21}},       {"Label6", "Panel1", {72, 64, 57, 13}},
-      {"Edit12", "Panel1", {136, 80, 57, 21}},     {"Label14", "Panel1", {136, 64, 57, 13}},
-      {"Button33", "Panel1", {200, 80, 49, 25}},   {"ComboBox1", "Panel1", {256, 80, 73, 21}},
-      {"Label21", "Panel1", {256, 64, 73, 13}},    {"Edit6", "Panel1", {336, 80, 57, 21}},
-      {"Label8", "Panel1", {336, 64, 57, 13}},     {"Edit17", "Panel1", {8, 120, 57, 21}},
-      {"Label25", "Panel1", {8, 104, 57, 13}},     {"Edit5", "Panel1", {72, 120, 57, 21}},
-      {"Label7", "Panel1", {72, 104, 57, 13}},     {"Edit9", "Panel1", {136, 120, 57, 21}},
-      {"Label11", "Panel1", {136, 104, 57, 13}},   {"ComboBox2", "Panel1", {256, 120, 73, 21}},
-      {"Label10", "Panel1", {256, 104, 73, 13}},   {"Edit7", "Panel1", {336, 120, 57, 21}},
-      {"Label9", "Panel1", {336, 104, 57, 13}},    {"Edit11", "Panel1", {8, 160, 57, 21}},
-      {"Label13", "Panel1", {8, 144, 57, 13}},     {"Edit15", "Panel1", {72, 160, 57, 21}},
-      {"Label23", "Panel1", {72, 144, 57, 13}},    {"Edit10", "Panel1", {136, 160, 57, 21}},
-      {"Label12", "Panel1", {136, 144, 57, 13}},   {"CheckBox3", "Panel1", {256, 160, 33, 17}},
-      {"CheckBox4", "Panel1", {296, 160, 33, 17}}, {"Label3", "Panel2", {8, 8, 105, 13}},
-      {"CGauge1", "Panel2", {8, 24, 105, 57}},     {"Label4", "Panel2", {120, 8, 105, 13}},
-      {"CGauge2", "Panel2", {120, 24, 105, 57}},   {"Label17", "Panel2", {232, 8, 125, 13}},
-      {"Label18", "Panel2", {360, 8, 30, 13}},     {"Label2", "Panel2", {8, 96, 57, 13}},
-      {"Edit2", "Panel2", {8, 112, 57, 21}},       {"CheckBox2", "Panel2", {72, 96, 57, 17}},
-      {"CheckBox1", "Panel2", {72, 120, 57, 17}},  {"Button1", "Panel2", {136, 96, 89, 41}},
-      {"Label19", "Panel2", {8, 144, 33, 13}},     {"ProgressBar1", "Panel2", {56, 144, 337, 17}},
-      {"Label20", "Panel2", {8, 168, 36, 13}},     {"ProgressBar2", "Panel2", {56, 168, 337, 17}},
+      {"TabControl1", "TForm1", {8, 8, 401, 25}},
+      {"Panel1", "TForm1", {8, 40, 401, 193}},
+      {"Panel2", "TForm1", {8, 40, 401, 193}},
+      {"Panel3", "TForm1", {8, 40, 401, 193}},
+      {"Edit1", "Panel1", {8, 32, 57, 21}},
+      {"Label1", "Panel1", {8, 16, 57, 13}},
+      {"Edit13", "Panel1", {72, 32, 57, 21}},
+      {"Label15", "Panel1", {72, 16, 57, 13}},
+      {"Edit14", "Panel1", {136, 32, 57, 21}},
+      {"Label16", "Panel1", {136, 16, 57, 13}},
+      {"Button2", "Panel1", {200, 8, 65, 25}},
+      {"Button3", "Panel1", {200, 40, 65, 25}},
+      {"Edit8", "Panel1", {272, 32, 57, 21}},
+      {"Label22", "Panel1", {272, 16, 57, 13}},
+      {"Edit16", "Panel1", {336, 32, 57, 21}},
+      {"Label24", "Panel1", {336, 16, 57, 13}},
+      {"Edit3", "Panel1", {8, 80, 57, 21}},
+      {"Label5", "Panel1", {8, 64, 57, 13}},
+      {"Edit4", "Panel1", {72, 80, 57, 21}},
+      {"Label6", "Panel1", {72, 64, 57, 13}},
+      {"Edit12", "Panel1", {136, 80, 57, 21}},
+      {"Label14", "Panel1", {136, 64, 57, 13}},
+      {"Button33", "Panel1", {200, 80, 49, 25}},
+      {"ComboBox1", "Panel1", {256, 80, 73, 21}},
+      {"Label21", "Panel1", {256, 64, 73, 13}},
+      {"Edit6", "Panel1", {336, 80, 57, 21}},
+      {"Label8", "Panel1", {336, 64, 57, 13}},
+      {"Edit17", "Panel1", {8, 120, 57, 21}},
+      {"Label25", "Panel1", {8, 104, 57, 13}},
+      {"Edit5", "Panel1", {72, 120, 57, 21}},
+      {"Label7", "Panel1", {72, 104, 57, 13}},
+      {"Edit9", "Panel1", {136, 120, 57, 21}},
+      {"Label11", "Panel1", {136, 104, 57, 13}},
+      {"ComboBox2", "Panel1", {256, 120, 73, 21}},
+      {"Label10", "Panel1", {256, 104, 73, 13}},
+      {"Edit7", "Panel1", {336, 120, 57, 21}},
+      {"Label9", "Panel1", {336, 104, 57, 13}},
+      {"Edit11", "Panel1", {8, 160, 57, 21}},
+      {"Label13", "Panel1", {8, 144, 57, 13}},
+      {"Edit15", "Panel1", {72, 160, 57, 21}},
+      {"Label23", "Panel1", {72, 144, 57, 13}},
+      {"Edit10", "Panel1", {136, 160, 57, 21}},
+      {"Label12", "Panel1", {136, 144, 57, 13}},
+      {"CheckBox3", "Panel1", {256, 160, 33, 17}},
+      {"CheckBox4", "Panel1", {296, 160, 33, 17}},
+      {"Label3", "Panel2", {8, 8, 105, 13}},
+      {"CGauge1", "Panel2", {8, 24, 105, 57}},
+      {"Label4", "Panel2", {120, 8, 105, 13}},
+      {"CGauge2", "Panel2", {120, 24, 105, 57}},
+      {"Label18", "Panel2", {360, 8, 30, 13}},
+      {"Label2", "Panel2", {8, 96, 57, 13}},
+      {"Edit2", "Panel2", {8, 112, 57, 21}},
+      {"CheckBox2", "Panel2", {72, 96, 57, 17}},
+      {"CheckBox1", "Panel2", {72, 120, 57, 17}},
+      {"Button1", "Panel2", {136, 96, 89, 41}},
+      {"ProgressBar1", "Panel2", {56, 144, 337, 17}},
+      {"ProgressBar2", "Panel2", {56, 168, 337, 17}},
       {"Memo1", "Panel3", {8, 8, 385, 177}},
   };
   for (const Place& place : places) {
@@ -170,6 +200,23 @@ void MainWindowTest::placesEveryControl() {
   QVERIFY(control != nullptr);
   QCOMPARE(control->parentWidget()->objectName(), parent);
   QCOMPARE(control->geometry(), geometry);
+}
+
+// Three captions of the tests page are as wide as their text, wherever the font puts its end.
+void MainWindowTest::sizesCaptionsToTheirText_data() {
+  QTest::addColumn<QPoint>("position");
+  QTest::newRow("Label17") << QPoint(232, 8);
+  QTest::newRow("Label19") << QPoint(8, 144);
+  QTest::newRow("Label20") << QPoint(8, 168);
+}
+
+void MainWindowTest::sizesCaptionsToTheirText() {
+  QFETCH(QPoint, position);
+  TForm1 window;
+  const auto* label = Find<QLabel>(window, QTest::currentDataTag());
+  QCOMPARE(label->pos(), position);
+  QCOMPARE(label->height(), 13);
+  QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
 }
 
 void MainWindowTest::listsAndButtonsShowTheCoreTexts() {
