@@ -27,7 +27,10 @@ using tebus::fuzz::Split;
 void ParseWholeLine(const std::string& line) {
   try {
     const tebus::cli::CommandLine parsed = tebus::cli::ParseCommandLine(Split(line, ' '));
-    Require(parsed.help || !parsed.command.empty(), "a parsed command line names a command", line);
+    const bool listing =
+        parsed.help || parsed.version || parsed.listPresets || parsed.listMaterials;
+    Require(parsed.command.empty() ? listing : !parsed.command.starts_with('-'),
+            "a parsed command line names a command or asks for a listing", line);
   } catch (const tebus::cli::UsageError&) {
   }
 }
