@@ -23,9 +23,13 @@ void ProgressLine::TestProgress(int position) {
 
 void ProgressLine::Show() {
   if (!onTerminal_ || clock_() - start_ < kQuietTime) return;
+  const std::string text = "Ogółem " + std::to_string(overall_) + "%, test od " +
+                           std::to_string(testMaximum_) + " km/h, wytracono " +
+                           std::to_string(testPosition_) + " km/h";
+  if (shown_ && text == shownText_) return;
   // "\r" returns to the line start and "\033[K" wipes what a longer previous line left.
-  err_ << "\rOgółem " << overall_ << "%, test od " << testMaximum_ << " km/h, wytracono " << testPosition_
-       << " km/h\033[K" << std::flush;
+  err_ << '\r' << text << "\033[K" << std::flush;
+  shownText_ = text;
   shown_ = true;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <string>
 
 namespace tebus::cli {
 
@@ -37,6 +38,7 @@ class ProgressLine {
   int testMaximum_ = 0;
   int testPosition_ = 0;
   bool shown_ = false;
+  std::string shownText_;
 };
 
 }  // namespace tebus::cli

@@ -35,6 +35,7 @@ TEST_F(ProgressLineTest, ShowsOverallAndTestProgressOnOneLineThenWipesIt) {
   line.Overall(45);
   line.TestStarted(50);
   line.TestProgress(12);
+  line.TestProgress(12);  // nothing new to show
   line.Clear();
   EXPECT_EQ(err_.str(),
             "\rOgółem 45%, test od 0 km/h, wytracono 0 km/h\033[K"
