@@ -50,6 +50,9 @@ class MainWindowTest : public QObject {
   void tabsShowTheirPages_data();
   void tabsShowTheirPages();
   void resultsListIsReadOnlyAndUnwrapped();
+  void tabKeyVisitsEachPageInItsOrder_data();
+  void tabKeyVisitsEachPageInItsOrder();
+  void naciskKeepsItsSelectionWithoutFocus();
 
  private:
   std::unique_ptr<DecimalMarkScope> mark_;
@@ -413,6 +416,40 @@ void MainWindowTest::resultsListIsReadOnlyAndUnwrapped() {
   QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
   QVERIFY(!memo->tabChangesFocus());
   QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void MainWindowTest::tabKeyVisitsEachPageInItsOrder_data() {
+  QTest::addColumn<QStringList>("order");
+  QTest::newRow("Panel1") << QStringList{
+      "Edit3",  "Edit4",  "Edit11",    "Edit12",  "Edit13",    "Edit14",    "Edit1",    "Edit5",
+      "Edit6",  "Edit7",  "Edit9",     "Edit10",  "ComboBox1", "ComboBox2", "Edit8",    "Edit15",
+      "Edit16", "Edit17", "CheckBox3", "Button2", "Button33",  "Button3",   "CheckBox4"};
+  QTest::newRow("Panel2") << QStringList{"Button1", "Edit2", "CheckBox1", "CheckBox2"};
+  QTest::newRow("Panel3") << QStringList{"Memo1"};
+}
+
+// The controls of a page that the Tab key reaches, in the order it reaches them.
+void MainWindowTest::tabKeyVisitsEachPageInItsOrder() {
+  QFETCH(QStringList, order);
+  TForm1 window;
+  QStringList visited;
+  for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+    const bool onPage = w->parentWidget()->objectName() == QTest::currentDataTag();
+    if (onPage && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) visited << w->objectName();
+  }
+  QCOMPARE(visited, order);
+}
+
+// "Nacisk" keeps a selection in view after the focus has moved on.
+void MainWindowTest::naciskKeepsItsSelectionWithoutFocus() {
+  auto window = ShownWindow(0);
+  QVERIFY(window);
+  auto* force = Find<QLineEdit>(*window, "Edit8");
+  force->setFocus();
+  force->selectAll();
+  Find<QLineEdit>(*window, "Edit1")->setFocus();
+  QTRY_VERIFY(!force->hasFocus());
+  QCOMPARE(force->selectedText(), QString("488,8"));
 }
 
 TEBUS_UI_TEST_MAIN(MainWindowTest)

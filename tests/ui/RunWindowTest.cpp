@@ -123,6 +123,7 @@ void RunWindowTest::f1ReleaseStartsOneRunFromVehicleFieldsOnly_data() {
   QTest::newRow("N/Q") << 0 << "Edit16" << int(Qt::Key_F1) << none << false << 1;
   QTest::newRow("Materiał list") << 0 << "ComboBox2" << int(Qt::Key_F1) << none << false << 1;
   QTest::newRow("Łożyska list") << 0 << "ComboBox1" << int(Qt::Key_F1) << none << false << 1;
+  QTest::newRow("the window itself") << 0 << "" << int(Qt::Key_F1) << none << false << 1;
   QTest::newRow("auto-repeat") << 0 << "Edit1" << int(Qt::Key_F1) << none << true << 0;
   QTest::newRow("F2") << 0 << "Edit1" << int(Qt::Key_F2) << none << false << 0;
   QTest::newRow("preset button") << 0 << "Button2" << int(Qt::Key_F1) << none << false << 0;
@@ -144,7 +145,7 @@ void RunWindowTest::f1ReleaseStartsOneRunFromVehicleFieldsOnly() {
   auto window = ShownWindow(tab);
   QVERIFY(window);
   window->WriteFlag(tebus::TTestSettings::ClearResults, false);
-  auto* control = window->findChild<QWidget*>(focus);
+  QWidget* control = focus.isEmpty() ? window.get() : window->findChild<QWidget*>(focus);
   control->setFocus();
   QTRY_COMPARE(window->focusWidget(), control);
 
