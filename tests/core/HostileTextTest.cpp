@@ -178,13 +178,14 @@ TEST_F(HostileText, LargestPowerOfTenConvertsButOverflowsTheRun) {
 // Texts at the edges of the syntax and of the range that mean an ordinary number: the
 // calculator and a whole run give exactly what the plain text gives.
 struct SameAs {
+  const char* name;
   V field;
   std::string text;
   const char* plain;
 };
 
 void PrintTo(const SameAs& s, std::ostream* os) {
-  *os << s.text.substr(0, 40) << " as " << s.plain;
+  *os << s.name;
 }
 
 class EdgeText : public HostileText, public ::testing::WithParamInterface<SameAs> {};
@@ -209,14 +210,19 @@ TEST_P(EdgeText, WorksExactlyAsThePlainText) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, EdgeText,
     ::testing::Values(
-        // Far below the smallest denormal: zero, without an error.
-        SameAs{V::SpringForce, "1e-4951", "0"}, SameAs{V::SpringForce, "-1e-4999", "0"},
-        SameAs{V::SpringForce, "-0", "0"}, SameAs{V::AdjusterForce, "-0,0e-0", "0"},
+        // Below the smallest denormal: zero, without an error.
+        SameAs{"BelowTheDenormals", V::SpringForce, "1e-4951", "0"},
+        SameAs{"FarBelowTheDenormals", V::SpringForce, "-1e-4999", "0"},
+        SameAs{"NegativeZero", V::SpringForce, "-0", "0"},
+        SameAs{"NegativeZeroWithExponent", V::AdjusterForce, "-0,0e-0", "0"},
         // Leading zeros of an exponent keep it below 500, so all of them are read.
-        SameAs{V::SpringForce, "27e-" + std::string(600, '0') + "1", "2,7"},
-        SameAs{V::MaxCylinderPressure, "0,38e" + std::string(600, '0') + "1", "3,8"},
+        SameAs{"NegativeExponentOf600Digits", V::SpringForce, "27e-" + std::string(600, '0') + "1",
+               "2,7"},
+        SameAs{"ExponentOf600Digits", V::MaxCylinderPressure, "0,38e" + std::string(600, '0') + "1",
+               "3,8"},
         // Leading zeros are no significant digits, however many.
-        SameAs{V::RiggingRatio, std::string(5000, '0') + "12,00", "12,00"}));
+        SameAs{"FiveThousandLeadingZeros", V::AxleCount, std::string(5000, '0') + "4", "4"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SpoiltText {
   const char* name;
