@@ -71,6 +71,8 @@ void RunWindowTest::fullRunShowsTheFinalReports() {
   QVERIFY(errors.errors().empty());
   QCOMPARE(MemoRows(*window), QStringList{"100,00\t651,69\t37,35\t30,56"});
   QCOMPARE(window->windowTitle(), expected.reports.statusLine);
+  QCOMPARE(window->windowTitle(),
+           QString("TEBUS 0.1  t: 37,35; v: 0,00; l: 651,69; p: 0,01; s: 3,80"));
   QCOMPARE(Find<TCGauge>(*window, "CGauge1")->progress(), expected.reports.pipe);
   QCOMPARE(Find<TCGauge>(*window, "CGauge2")->progress(), expected.reports.cylinder);
   QCOMPARE(Find<QLabel>(*window, "Label18")->text(), expected.reports.intensity);
