@@ -2,10 +2,29 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include "UiTestSupport.h"
 #include "Unit2.h"
+
+namespace {
+
+// Notes "TForm1 shown", "TForm2 hidden" and so on, in the order the windows change.
+class VisibilityLog : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+      const char* change = event->type() == QEvent::Show ? " shown" : " hidden";
+      steps << watched->metaObject()->className() + QString(change);
+    }
+    return false;
+  }
+
+  QStringList steps;
+};
+
+}  // namespace
 
 class SplashTest : public QObject {
   Q_OBJECT
@@ -75,26 +94,41 @@ void SplashTest::splashLooksTheWayItShould() {
   QVERIFY(splash.findChild<QTimer*>("Timer2")->isActive());
 }
 
+// Follows the main window and the splash through their shows and hides, however the timer
+// ticks happen to fall on a busy machine.
 void SplashTest::splashHidesTheMainWindowThenGivesWay() {
+  VisibilityLog log;
+  Form1->installEventFilter(&log);
   StartUp();
+  Form2->installEventFilter(&log);
   QPointer<TForm2> splash = Form2;
-  QVERIFY(Form1->isVisible());
-  QTRY_VERIFY(splash->isVisible());  // first tick of Timer2
-  QVERIFY(!Form1->isVisible());
   QTRY_VERIFY(splash.isNull());  // Timer1 has destroyed it, with both timers
   QVERIFY(Form2 == nullptr);
   QVERIFY(Form1->isVisible());
   QCOMPARE(Form1->windowTitle(),
            QString("TEBUS 0.1  t: 0,00; v: 100,00; l: 0,00; p: 5,00; s: 0,00"));
+
+  // The main window appears, gives way to the splash, and comes back for good.
+  const QStringList& steps = log.steps;
+  QVERIFY2(steps.size() >= 5, qPrintable(steps.join(' ')));
+  QCOMPARE(steps.mid(0, 3), (QStringList{"TForm1 shown", "TForm1 hidden", "TForm2 shown"}));
+  QCOMPARE(steps.mid(steps.size() - 2), (QStringList{"TForm1 shown", "TForm2 hidden"}));
 }
 
+// Closed with its close button, the splash is only hidden, the program goes on, and the next
+// tick of Timer2 brings it back.
 void SplashTest::splashClosedEarlyComesBack() {
   StartUp();
   QPointer<TForm2> splash = Form2;
-  QTRY_VERIFY(splash->isVisible());
-  splash->close();
-  QVERIFY(!splash.isNull());  // only hidden
-  QTRY_VERIFY(splash.isNull() || splash->isVisible());
+  QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+  splash->Timer2Timer();
+  QVERIFY(splash->isVisible());
+  QVERIFY(!Form1->isVisible());
+  QVERIFY(splash->close());
+  QVERIFY(!splash->isVisible());
+  QCOMPARE(lastWindowClosed.count(), 0);
+  splash->Timer2Timer();
+  QVERIFY(splash->isVisible());
   QTRY_VERIFY(splash.isNull());
   QVERIFY(Form1->isVisible());
 }
