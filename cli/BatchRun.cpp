@@ -132,6 +132,62 @@ std::string TestChartTitle(FieldTable& fields, const std::vector<std::string>& r
   return "Hamowanie od " + speed + " km/h — " + VehicleCaption(fields);
 }
 
+ChartData TestChart(FieldTable& fields, const std::vector<std::string>& rows,
+                    std::vector<TimePoint> points) {
+  return ChartData{TestChartTitle(fields, rows), false, {}, std::move(points)};
+}
+
+void WriteChartFile(const ChartData& chart, const std::string& path,
+                    const RunEnvironment& environment) {
+  try {
+    environment.writeChart(chart, path);
+  } catch (const std::runtime_error& failure) {
+    throw OutputFileError(failure.what());
+  }
+}
+
+// The per-step probes a run carries: the history file and the trace of a chart of one test,
+// each only when asked for. Without either the run gets no probe and pays nothing.
+class RunProbes {
+ public:
+  RunProbes(const RunRequest& request, bool testChart)
+      : historyPath_(request.historyPath),
+        chartSampler_(kChartSampleMilliseconds, [this](const TStepRecord& record) {
+          chartPoints_.push_back(PointOf(record));
+        }) {
+    if (!historyPath_.empty()) {
+      historyFile_ = OpenOutputFile(historyPath_, "history");
+      history_.emplace(historyFile_, request.sampleMilliseconds);
+      fan_.Add(history_->probe());
+    }
+    if (testChart) fan_.Add(chartSampler_);
+  }
+
+  TRunOptions options() {
+    TRunOptions options;
+    options.probe = fan_.empty() ? nullptr : &fan_;
+    return options;
+  }
+
+  // Hands on every test's last step, also after a failed run, and checks the history file.
+  void Finish() {
+    chartSampler_.Finish();
+    if (!history_) return;
+    history_->Finish();
+    CheckWritten(historyFile_, historyPath_, "history");
+  }
+
+  std::vector<TimePoint> TakeChartPoints() { return std::move(chartPoints_); }
+
+ private:
+  std::string historyPath_;
+  std::ofstream historyFile_;
+  std::optional<HistoryCsvWriter> history_;
+  std::vector<TimePoint> chartPoints_;
+  SampledHistory chartSampler_;
+  ProbeFan fan_;
+};
+
 }  // namespace
 
 RunRequest ParseRunArguments(const Arguments& args) {
@@ -183,57 +239,31 @@ int BatchRunCommand(FieldTable& fields, const Arguments& args, const RunEnvironm
   CheckRequest(request, environment);
   ApplyRequest(fields, request);
 
-  ProbeFan probes;
-  std::ofstream historyFile;
-  std::optional<HistoryCsvWriter> history;
-  if (!request.historyPath.empty()) {
-    historyFile = OpenOutputFile(request.historyPath, "history");
-    history.emplace(historyFile, request.sampleMilliseconds);
-    probes.Add(history->probe());
-  }
   // Only a single test is drawn against time; a series is drawn from its rows.
   const bool testChart = !request.plotPath.empty() && !fields.ReadFlag(T::SpeedSweep);
-  std::vector<TimePoint> chartPoints;
-  SampledHistory chartSampler(kChartSampleMilliseconds, [&chartPoints](const TStepRecord& record) {
-    chartPoints.push_back(PointOf(record));
-  });
-  if (testChart) probes.Add(chartSampler);
-
+  RunProbes probes(request, testChart);
   const std::unique_ptr<ResultWriter> writer =
       MakeResultWriter(request.format, environment.out, fields);
   ProgressLine progress(environment.err, environment.errIsTerminal);
   BatchObserver observer(*writer, progress);
-  TRunOptions options;
-  options.probe = probes.empty() ? nullptr : &probes;
 
   std::optional<std::string> error;
   try {
-    RunBrakingTest(fields, observer, options);
+    RunBrakingTest(fields, observer, probes.options());
   } catch (const Exception& failure) {
     error = failure.message();
   }
   progress.Clear();
   writer->Finish(error);
-  if (history) {
-    history->Finish();
-    CheckWritten(historyFile, request.historyPath, "history");
-  }
+  probes.Finish();
   if (error) {
     environment.err << "tebus-cli: " << *error << '\n';
     return 1;
   }
-
   if (!request.plotPath.empty()) {
-    chartSampler.Finish();
-    ChartData chart =
-        testChart
-            ? ChartData{TestChartTitle(fields, observer.rows()), false, {}, std::move(chartPoints)}
-            : SeriesChart(fields, observer.rows());
-    try {
-      environment.writeChart(chart, request.plotPath);
-    } catch (const std::runtime_error& failure) {
-      throw OutputFileError(failure.what());
-    }
+    WriteChartFile(testChart ? TestChart(fields, observer.rows(), probes.TakeChartPoints())
+                             : SeriesChart(fields, observer.rows()),
+                   request.plotPath, environment);
   }
   return 0;
 }
