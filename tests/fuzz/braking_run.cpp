@@ -29,6 +29,8 @@ using tebus::fuzz::Require;
 // 1.5 s of simulated braking per test and three tests per series keep one input to a few
 // thousand steps; the bounds themselves raise their errors often, which is checked too.
 constexpr tebus::TRunOptions kBounds{.maxStepsPerTest = 1500, .maxTestsPerSeries = 3};
+// The bounds' messages below name whole seconds and the count of tests.
+static_assert(kBounds.maxStepsPerTest / 1000 == 1 && kBounds.maxTestsPerSeries == 3);
 
 // Checks the order of the reports and the shape of every result row.
 class CheckingObserver : public tebus::TRunObserver {
@@ -84,21 +86,25 @@ bool Converts(const std::string& text) {
   }
 }
 
-// The conversion error names the whole text of a field that does not convert.
+// The conversion error names the whole text of a field that does not convert:
+// "'<text>' is not a valid floating point value".
 bool NamesFieldThatDoesNotConvert(tebus::FieldTable& fields, const std::string& message) {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
     if (field.kind != tebus::TFieldKind::Text) continue;
     const std::string text = fields.ReadText(field.id);
-    if (message == tebus::EConvertError(text).message() && !Converts(text)) return true;
+    if (message == "'" + text + "' is not a valid floating point value" && !Converts(text)) {
+      return true;
+    }
   }
   return false;
 }
 
+// The floating-point faults and the two bounds of kBounds, word for word as the user reads them.
 bool IsRunError(const std::string& message) {
-  return message == tebus::EInvalidOp().message() || message == tebus::EZeroDivide().message() ||
-         message == tebus::EOverflow().message() ||
-         message == tebus::ERunTooLong(kBounds.maxStepsPerTest / 1000).message() ||
-         message == tebus::ESeriesTooLong(kBounds.maxTestsPerSeries).message();
+  return message == "Invalid floating point operation" ||
+         message == "Floating point division by zero" || message == "Floating point overflow" ||
+         message == "Braking test did not stop within 1 s" ||
+         message == "Braking test series exceeds 3 tests";
 }
 
 }  // namespace
