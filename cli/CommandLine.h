@@ -9,13 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "Errors.h"
 #include "FieldTable.h"
 
 namespace tebus::cli {
 
-// A malformed command line: reported on standard error with exit status 2.
-class UsageError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A malformed command line: reported on standard error with exit status 2. Its message keeps
+// every byte of what was typed, NUL bytes of a vehicle file included.
+class UsageError : public Exception {
+  using Exception::Exception;
 };
 
 struct CommandLine {

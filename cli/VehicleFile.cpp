@@ -49,7 +49,7 @@ std::vector<std::string> ParseVehicleFile(std::string_view content, const std::s
     try {
       assignments.push_back(AssignmentOfLine(text));
     } catch (const UsageError& error) {
-      throw UsageError(fileName + ":" + std::to_string(lineNumber) + ": " + error.what());
+      throw UsageError(fileName + ":" + std::to_string(lineNumber) + ": " + error.message());
     }
   }
   return assignments;

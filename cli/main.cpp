@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   try {
     return Main(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    std::cerr << "tebus-cli: " << error.what() << " (see tebus-cli --help)\n";
+    std::cerr << "tebus-cli: " << error.message() << " (see tebus-cli --help)\n";
     return 2;
   } catch (const OutputFileError& error) {
     std::cerr << "tebus-cli: " << error.what() << '\n';

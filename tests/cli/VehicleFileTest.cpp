@@ -67,7 +67,7 @@ TEST_P(VehicleFileRejects, ABadLineNamingFileAndLine) {
     ParseVehicleFile(GetParam().content, "cars/111A.txt");
     FAIL() << "no error";
   } catch (const UsageError& error) {
-    EXPECT_EQ(std::string(error.what()), GetParam().message);
+    EXPECT_EQ(error.message(), GetParam().message);
   }
 }
 
@@ -92,6 +92,16 @@ TEST(VehicleFileRejects, StopsAtTheFirstBadLine) {
     FAIL() << "no error";
   } catch (const UsageError& error) {
     EXPECT_STREQ(error.what(), "f:1: expected Member=Value, not 'x'");
+  }
+}
+
+TEST(VehicleFileRejects, MessageKeepsANulByteOfTheLine) {
+  using namespace std::string_literals;
+  try {
+    ParseVehicleFile("Mass\0x=80\n"s, "f");
+    FAIL() << "no error";
+  } catch (const UsageError& error) {
+    EXPECT_EQ(error.message(), "f:1: unknown member 'Mass\0x'"s);
   }
 }
 

@@ -33,7 +33,7 @@ Outcome Parse(std::string_view content) {
   try {
     return tebus::cli::ParseVehicleFile(content, kFileName);
   } catch (const tebus::cli::UsageError& error) {
-    return std::string(error.what());
+    return error.message();
   }
 }
 
@@ -63,7 +63,7 @@ void CheckAssignments(const std::vector<std::string>& assignments) {
     try {
       tebus::cli::ApplyAssignment(fields, assignment);
     } catch (const tebus::cli::UsageError& error) {
-      tebus::fuzz::Fail("an accepted line applies to the fields", assignment + ": " + error.what());
+      tebus::fuzz::Fail("an accepted line applies to the fields", assignment + ": " + error.message());
     }
   }
   fields.Click(tebus::TVehicleParameters::TotalBlockForce);
