@@ -63,9 +63,9 @@ void RunAndReport(benchmark::State& state, Fields& fields) {
   for (auto _ : state) RunBrakingTest(fields, observer);
   state.counters["steps"] = static_cast<double>(steps);
   // Seconds per step, shown in ns.
-  state.counters["per_step"] = benchmark::Counter(
-      static_cast<double>(steps),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_step"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 void DefaultTestThroughFieldTable(benchmark::State& state) {

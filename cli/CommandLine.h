@@ -22,13 +22,13 @@ class UsageError : public Exception {
 
 struct CommandLine {
   std::string decimalMark = ",";
-  std::string preset;                    // empty: none
-  std::string command;                   // empty with --help and the listing options
+  std::string preset;   // empty: none
+  std::string command;  // empty with --help and the listing options
   bool help = false;
   bool version = false;
   bool listPresets = false;
   bool listMaterials = false;
-  std::vector<std::string> arguments;    // the command's own, in order (options and assignments)
+  std::vector<std::string> arguments;  // the command's own, in order (options and assignments)
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

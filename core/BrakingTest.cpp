@@ -18,25 +18,27 @@ constexpr float kTimeStep = 0.001f;          // s
 constexpr float kFullPipePressure = 5;       // bar
 constexpr double kEmptyPipePressure = 0.01;  // bar; the pipe stops emptying at or below this
 constexpr double kCylinderPerPipeDrop = 2.53;
-constexpr double kFillingDelay = 0.5;         // s without cylinder filling
-constexpr double kSlowFillingAbove = 0.7;     // bar; regime G fills at a seventh of the rate above
+constexpr double kFillingDelay = 0.5;      // s without cylinder filling
+constexpr double kSlowFillingAbove = 0.7;  // bar; regime G fills at a seventh of the rate above
 constexpr long double kSlowFillingShare = 1.0L / 7;
-constexpr double kHighStageShare = 0.5;      // regime R: share of the maximum pressure ...
-constexpr double kHighStageTestSpeed = 69;   // ... beyond which filling needs a test from above
-constexpr double kHighStageSpeed = 50;       // ... and a current speed above, both km/h
-constexpr double kReleaseBelowSpeed = 50;    // km/h; regime R releases below this speed ...
-constexpr double kReleaseAbovePressure = 2;  // ... the pressure above this, bar ...
+constexpr double kHighStageShare = 0.5;         // regime R: share of the maximum pressure ...
+constexpr double kHighStageTestSpeed = 69;      // ... beyond which filling needs a test from above
+constexpr double kHighStageSpeed = 50;          // ... and a current speed above, both km/h
+constexpr double kReleaseBelowSpeed = 50;       // km/h; regime R releases below this speed ...
+constexpr double kReleaseAbovePressure = 2;     // ... the pressure above this, bar ...
 constexpr long double kReleaseRate = 2.0L / 3;  // ... at 2/3 bar/s
 constexpr double kAdjusterShare = 0.5;
 constexpr long double kThousandth = 0.001L;
 constexpr long double kTenth = 0.1L;
-constexpr double kAxleResistance = 0.15;          // kN per axle
+constexpr double kAxleResistance = 0.15;           // kN per axle
 constexpr double kSpeedSquaredResistance = 0.028;  // speed in tens of km/h
 constexpr double kMassSpeedResistance = 0.0015;
 constexpr double kSeriesStep = 1.3888888888888888;  // m/s, 5 km/h
 constexpr double kSeriesTolerance = 0.1;            // m/s
 
-Ext InKilometresPerHour(Single speed) { return Ext(speed) * kKilometresPerHourPerMetrePerSecond; }
+Ext InKilometresPerHour(Single speed) {
+  return Ext(speed) * kKilometresPerHourPerMetrePerSecond;
+}
 
 class BrakingRun {
  public:
@@ -74,7 +76,9 @@ class BrakingRun {
  private:
   Ext Read(TFieldId field) { return ReadNumber(fields_, field); }
 
-  Ext TestSpeedInMetresPerSecond() { return Read(T::TestSpeed) * kMetresPerSecondPerKilometrePerHour; }
+  Ext TestSpeedInMetresPerSecond() {
+    return Read(T::TestSpeed) * kMetresPerSecondPerKilometrePerHour;
+  }
 
   void RunTest() {
     Distance = 0.0f;
@@ -118,7 +122,8 @@ class BrakingRun {
     FillCylinder();
 
     // Regime R releases the high stage at low speed.
-    if (InKilometresPerHour(Speed) < kReleaseBelowSpeed && CylinderPressure > kReleaseAbovePressure) {
+    if (InKilometresPerHour(Speed) < kReleaseBelowSpeed &&
+        CylinderPressure > kReleaseAbovePressure) {
       if (fields_.ReadFlag(V::RegimeR)) {
         CylinderPressure = CylinderPressure - TimeStep * kReleaseRate;
       }
@@ -137,9 +142,9 @@ class BrakingRun {
                  efficiency;
 
     // The speed before this step's retardation and the time before its advance.
-    const std::optional<float> mu = FrictionCoefficient(
-        fields_.ReadItemIndex(V::BlockMaterial), Speed.value(), BlockForce.value(),
-        ElapsedTime.value());
+    const std::optional<float> mu =
+        FrictionCoefficient(fields_.ReadItemIndex(V::BlockMaterial), Speed.value(),
+                            BlockForce.value(), ElapsedTime.value());
     if (mu) Mu = *mu;
 
     // The blocks brake only while they press on the wheels (kN / t = m/s²).
@@ -154,10 +159,10 @@ class BrakingRun {
   // After the first half second the cylinder follows 2.53 times the pipe pressure drop at no
   // more than 1 bar/s, up to the maximum pressure; regimes G and R slow or hold it back.
   void FillCylinder() {
-    const bool fillingPossible =
-        !fields_.ReadFlag(V::RegimeR) || CylinderPressure < kHighStageShare * MaxCylinderPressure ||
-        (InKilometresPerHour(InitialSpeed) > kHighStageTestSpeed &&
-         InKilometresPerHour(Speed) > kHighStageSpeed);
+    const bool fillingPossible = !fields_.ReadFlag(V::RegimeR) ||
+                                 CylinderPressure < kHighStageShare * MaxCylinderPressure ||
+                                 (InKilometresPerHour(InitialSpeed) > kHighStageTestSpeed &&
+                                  InKilometresPerHour(Speed) > kHighStageSpeed);
     if (!fillingPossible) return;
     const Ext target = ElapsedTime > kFillingDelay
                            ? (Ext(kFullPipePressure) - PipePressure) * kCylinderPerPipeDrop
@@ -175,8 +180,7 @@ class BrakingRun {
   // and a mass-and-speed term, summed left to right with the speed after braking.
   Ext RunningResistance() {
     const int bearingType = fields_.ReadItemIndex(V::BearingType);
-    return (Ext(3) * bearingType + 6) * EffectiveMass * kThousandth +
-           kAxleResistance * AxleCount +
+    return (Ext(3) * bearingType + 6) * EffectiveMass * kThousandth + kAxleResistance * AxleCount +
            Ext(kSpeedSquaredResistance) * Speed * kKilometresPerHourPerMetrePerSecond * kTenth *
                Speed * kKilometresPerHourPerMetrePerSecond * kTenth +
            Ext(kMassSpeedResistance) * EffectiveMass * kThousandth * Speed *

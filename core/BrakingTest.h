@@ -11,16 +11,16 @@ namespace tebus {
 // The run state after a time step (and at the start of each test, before the first step),
 // for callers that record time histories. Single precision, as the run holds it.
 struct TStepRecord {
-  long long Step = 0;           // steps done in this test, 0 at its start
-  float InitialSpeed = 0;       // m/s, of this test
-  float ElapsedTime = 0;        // s
-  float SpeedBeforeStep = 0;    // m/s, at the start of this step (the speed itself at step 0)
-  float Speed = 0;              // m/s
-  float Distance = 0;           // m
-  float PipePressure = 0;       // bar
-  float CylinderPressure = 0;   // bar
-  float BlockForce = 0;         // kN on one block
-  float Mu = 0;                 // block friction coefficient
+  long long Step = 0;          // steps done in this test, 0 at its start
+  float InitialSpeed = 0;      // m/s, of this test
+  float ElapsedTime = 0;       // s
+  float SpeedBeforeStep = 0;   // m/s, at the start of this step (the speed itself at step 0)
+  float Speed = 0;             // m/s
+  float Distance = 0;          // m
+  float PipePressure = 0;      // bar
+  float CylinderPressure = 0;  // bar
+  float BlockForce = 0;        // kN on one block
+  float Mu = 0;                // block friction coefficient
 };
 
 // An optional per-step listener. It only receives copies of the state, so it cannot change what

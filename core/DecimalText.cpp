@@ -24,7 +24,9 @@ size_t Utf8Length(unsigned char lead) {
   return 4;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Powers of ten below 32. Up to 1e27 they are exact in extended precision; the literals make the
 // compiler round the larger ones correctly.
@@ -103,7 +105,8 @@ DecimalDigits GenerateDigits(long double v, int precision, int decimals) {
     }
   }
   while (!result.digits.empty() && result.digits.back() == '0') result.digits.pop_back();
-  if (result.digits.empty()) return DecimalDigits{};  // a negative value rounded to zero shows no sign
+  if (result.digits.empty())
+    return DecimalDigits{};  // a negative value rounded to zero shows no sign
   result.negative = v < 0;
   return result;
 }
@@ -130,7 +133,9 @@ std::string ExponentForm(const DecimalDigits& d) {
 
 }  // namespace
 
-const std::string& DecimalMark() { return MarkStorage(); }
+const std::string& DecimalMark() {
+  return MarkStorage();
+}
 
 void SetDecimalMark(std::string_view mark) {
   if (mark.empty()) {

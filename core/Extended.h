@@ -40,10 +40,18 @@ inline Ext Checked(long double result) {
   return Ext(result);
 }
 
-inline Ext operator+(Ext a, Ext b) { return Checked(a.value() + b.value()); }
-inline Ext operator-(Ext a, Ext b) { return Checked(a.value() - b.value()); }
-inline Ext operator*(Ext a, Ext b) { return Checked(a.value() * b.value()); }
-inline Ext operator-(Ext a) { return Ext(-a.value()); }
+inline Ext operator+(Ext a, Ext b) {
+  return Checked(a.value() + b.value());
+}
+inline Ext operator-(Ext a, Ext b) {
+  return Checked(a.value() - b.value());
+}
+inline Ext operator*(Ext a, Ext b) {
+  return Checked(a.value() * b.value());
+}
+inline Ext operator-(Ext a) {
+  return Ext(-a.value());
+}
 
 inline Ext operator/(Ext a, Ext b) {
   if (b.value() == 0) {
@@ -53,11 +61,21 @@ inline Ext operator/(Ext a, Ext b) {
   return Checked(a.value() / b.value());
 }
 
-inline bool operator<(Ext a, Ext b) { return a.value() < b.value(); }
-inline bool operator>(Ext a, Ext b) { return a.value() > b.value(); }
-inline bool operator<=(Ext a, Ext b) { return a.value() <= b.value(); }
-inline bool operator>=(Ext a, Ext b) { return a.value() >= b.value(); }
-inline bool operator==(Ext a, Ext b) { return a.value() == b.value(); }
+inline bool operator<(Ext a, Ext b) {
+  return a.value() < b.value();
+}
+inline bool operator>(Ext a, Ext b) {
+  return a.value() > b.value();
+}
+inline bool operator<=(Ext a, Ext b) {
+  return a.value() <= b.value();
+}
+inline bool operator>=(Ext a, Ext b) {
+  return a.value() >= b.value();
+}
+inline bool operator==(Ext a, Ext b) {
+  return a.value() == b.value();
+}
 
 // Rounds to single precision; a value beyond the single range is an overflow, as a store is.
 inline float ToSingle(Ext x) {
@@ -75,7 +93,9 @@ inline double ToDouble(Ext x) {
 
 // The standard library's exponential on double precision: the argument is rounded to double
 // first, the result continues in extended precision.
-inline Ext ExpOfDouble(Ext x) { return Checked(std::exp(ToDouble(x))); }
+inline Ext ExpOfDouble(Ext x) {
+  return Checked(std::exp(ToDouble(x)));
+}
 
 // A value stored in single precision. Reading it widens exactly to extended precision;
 // assigning an extended result rounds it to single precision.

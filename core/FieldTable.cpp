@@ -13,7 +13,9 @@ FieldTable::FieldTable() {
   }
 }
 
-std::string FieldTable::ReadText(TFieldId field) { return texts_[field.index()]; }
+std::string FieldTable::ReadText(TFieldId field) {
+  return texts_[field.index()];
+}
 
 void FieldTable::WriteText(TFieldId field, const std::string& text) {
   std::string& held = texts_[field.index()];
@@ -22,18 +24,29 @@ void FieldTable::WriteText(TFieldId field, const std::string& text) {
   if (DescriptionOf(field).wiredToCalculator) RunCalculator();
 }
 
-int FieldTable::ReadItemIndex(TFieldId field) { return itemIndices_[field.index()]; }
+int FieldTable::ReadItemIndex(TFieldId field) {
+  return itemIndices_[field.index()];
+}
 
-void FieldTable::WriteItemIndex(TFieldId field, int index) { itemIndices_[field.index()] = index; }
+void FieldTable::WriteItemIndex(TFieldId field, int index) {
+  itemIndices_[field.index()] = index;
+}
 
-bool FieldTable::ReadFlag(TFieldId field) { return flags_[field.index()]; }
+bool FieldTable::ReadFlag(TFieldId field) {
+  return flags_[field.index()];
+}
 
-void FieldTable::WriteFlag(TFieldId field, bool state) { flags_[field.index()] = state; }
+void FieldTable::WriteFlag(TFieldId field, bool state) {
+  flags_[field.index()] = state;
+}
 
-void FieldTable::SetHighlighted(TFieldId, bool on) { highlighted_ = on; }
+void FieldTable::SetHighlighted(TFieldId, bool on) {
+  highlighted_ = on;
+}
 
 void FieldTable::Click(TFieldId field) {
-  if (field == TVehicleParameters::TotalBlockForce || field == TVehicleParameters::BrakePercentage) {
+  if (field == TVehicleParameters::TotalBlockForce ||
+      field == TVehicleParameters::BrakePercentage) {
     RunCalculator();
   }
 }

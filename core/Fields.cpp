@@ -49,9 +49,13 @@ static_assert(IdentifiersInOrder(), "the field table must follow the identifier 
 
 }  // namespace
 
-const std::array<TFieldDescription, kFieldCount>& FieldDescriptions() { return kFields; }
+const std::array<TFieldDescription, kFieldCount>& FieldDescriptions() {
+  return kFields;
+}
 
-const TFieldDescription& DescriptionOf(TFieldId field) { return kFields[field.index()]; }
+const TFieldDescription& DescriptionOf(TFieldId field) {
+  return kFields[field.index()];
+}
 
 std::optional<TFieldId> FieldByMember(std::string_view member) {
   for (const TFieldDescription& field : kFields) {
@@ -60,6 +64,8 @@ std::optional<TFieldId> FieldByMember(std::string_view member) {
   return std::nullopt;
 }
 
-Ext TParameterFields::ReadNumber(TFieldId field) { return ParseDecimal(ReadText(field)); }
+Ext TParameterFields::ReadNumber(TFieldId field) {
+  return ParseDecimal(ReadText(field));
+}
 
 }  // namespace tebus

@@ -106,6 +106,8 @@ class TParameterFields {
   virtual Ext ReadNumber(TFieldId field);
 };
 
-inline Ext ReadNumber(TParameterFields& fields, TFieldId field) { return fields.ReadNumber(field); }
+inline Ext ReadNumber(TParameterFields& fields, TFieldId field) {
+  return fields.ReadNumber(field);
+}
 
 }  // namespace tebus

@@ -7,8 +7,8 @@ namespace tebus {
 namespace {
 
 constexpr std::array<std::string_view, kBlockMaterialCount> kMaterialNames = {
-    "P10 Bg",  "P10 Bgu",  "P10 EU07", "P10 111A", "PKP Bgu",
-    "PKP Bg",  "P10 yBg",  "P10 yBgu", "PKP yBg",  "PKP yBgu"};
+    "P10 Bg", "P10 Bgu", "P10 EU07", "P10 111A", "PKP Bgu",
+    "PKP Bg", "P10 yBg", "P10 yBgu", "PKP yBg",  "PKP yBgu"};
 
 // The formulas are written for v in m/s: their speed constants are the double products of the
 // km/h constants with 3.6 (18 = 5 × 3.6, 11.052 = 3.07 × 3.6, ...), used as they are.
@@ -17,8 +17,12 @@ constexpr std::array<std::string_view, kBlockMaterialCount> kMaterialNames = {
 constexpr long double kReciprocalOf25_7 = 1.0L / 25.7;
 
 // Block force factors of the cast-iron formulas.
-Ext B1(Ext k) { return (Ext(13.08) - Ext(0.083) * k) / (Ext(0.285) * k + 12.94); }
-Ext B2(Ext k) { return (Ext(11.33) - Ext(0.013) * k) / (Ext(0.28) * k + 11.33); }
+Ext B1(Ext k) {
+  return (Ext(13.08) - Ext(0.083) * k) / (Ext(0.285) * k + 12.94);
+}
+Ext B2(Ext k) {
+  return (Ext(11.33) - Ext(0.013) * k) / (Ext(0.28) * k + 11.33);
+}
 
 Ext S1(Ext v) {
   return (Ext(277) - Ext(9.576) * v) / (Ext(7.5600000000000005) * v + 100) +
@@ -26,7 +30,9 @@ Ext S1(Ext v) {
 }
 
 // Factor of "P10 Bgu" and "P10 EU07": (V + 100) / (5V + 100) with V in km/h.
-Ext Bgu(Ext v, Ext k) { return ((Ext(3.6) * v + 100) / (Ext(18) * v + 100)) * 0.52 * B2(k); }
+Ext Bgu(Ext v, Ext k) {
+  return ((Ext(3.6) * v + 100) / (Ext(18) * v + 100)) * 0.52 * B2(k);
+}
 
 // The composite-block formulas "P10 yBg" and "P10 yBgu": their intermediates are rounded to
 // single precision as they are formed.

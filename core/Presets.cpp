@@ -4,14 +4,28 @@
 
 namespace tebus {
 
-const TVehiclePreset Preset412ZaP = {
-    "412Za-P", "412Za \u2014 P", 21, 20, 108, 1, "16\"", 3.9, 0.43, 3.43, 0.9, 2.7, 2, 0, 0, 8,
-    4, 4, false};
-const TVehiclePreset Preset412ZaL = {
-    "412Za-L", "412Za \u2014 \u0141", 80, 20, 108, 1, "16\"", 3.7, 1.5, 12, 0.9, 2.7, 2, 0, 0, 8,
-    4, 4, false};
-const TVehiclePreset Preset111A = {
-    "111A", "111A", 40, 20, 108, 2, "14\"", 3.9, 2, 8, 0.9, 2.7, 2, 0, 0, 9, 4, 4, true};
+const TVehiclePreset Preset412ZaP = {"412Za-P", "412Za \u2014 P",
+                                     21,        20,
+                                     108,       1,
+                                     "16\"",    3.9,
+                                     0.43,      3.43,
+                                     0.9,       2.7,
+                                     2,         0,
+                                     0,         8,
+                                     4,         4,
+                                     false};
+const TVehiclePreset Preset412ZaL = {"412Za-L", "412Za \u2014 \u0141",
+                                     80,        20,
+                                     108,       1,
+                                     "16\"",    3.7,
+                                     1.5,       12,
+                                     0.9,       2.7,
+                                     2,         0,
+                                     0,         8,
+                                     4,         4,
+                                     false};
+const TVehiclePreset Preset111A = {"111A", "111A", 40, 20, 108, 2, "14\"", 3.9, 2,   8,
+                                   0.9,    2.7,    2,  0,  0,   9, 4,      4,   true};
 
 const std::array<const TVehiclePreset*, 3>& VehiclePresets() {
   static const std::array<const TVehiclePreset*, 3> presets = {&Preset412ZaP, &Preset412ZaL,

@@ -14,7 +14,9 @@ constexpr double kGravity = 9.81;
 // Dividing by 4.17 s is a multiplication by the extended reciprocal of the double 4.17.
 constexpr long double kReciprocalOfSnapshotPeriod = 1.0L / 4.17;
 
-Ext InKilometresPerHour(float speed) { return Ext(speed) * kKilometresPerHourPerMetrePerSecond; }
+Ext InKilometresPerHour(float speed) {
+  return Ext(speed) * kKilometresPerHourPerMetrePerSecond;
+}
 
 int SaturateToInt(long long value) {
   if (value > INT_MAX) return INT_MAX;
@@ -32,16 +34,17 @@ std::string StatusLine(const TRunSnapshot& s) {
 }
 
 std::string ResultRow(float initialSpeed, float distance, float elapsedTime, float blockForce) {
-  return FormatFixed(InKilometresPerHour(initialSpeed), 5, 2) + "\t" +
-         FormatFixed(distance, 5, 2) + "\t" + FormatFixed(elapsedTime, 5, 2) + "\t" +
-         FormatFixed(blockForce, 5, 2);
+  return FormatFixed(InKilometresPerHour(initialSpeed), 5, 2) + "\t" + FormatFixed(distance, 5, 2) +
+         "\t" + FormatFixed(elapsedTime, 5, 2) + "\t" + FormatFixed(blockForce, 5, 2);
 }
 
 Ext BrakingIntensity(float blockForce, float blocksPerAxle, float axleCount, Ext mass) {
   return Ext(blockForce) * blocksPerAxle * axleCount * 100 / (mass * kGravity);
 }
 
-std::string IntensityText(Ext intensity) { return FormatFixed(intensity, 4, 0) + "%"; }
+std::string IntensityText(Ext intensity) {
+  return FormatFixed(intensity, 4, 0) + "%";
+}
 
 int TruncToInt(Ext value) {
   const long double truncated = std::trunc(value.value());
@@ -51,9 +54,13 @@ int TruncToInt(Ext value) {
   return static_cast<int>(truncated);
 }
 
-int GaugeValue(float pressure) { return TruncToInt(Ext(pressure) * 100); }
+int GaugeValue(float pressure) {
+  return TruncToInt(Ext(pressure) * 100);
+}
 
-int TestProgressMaximum(float initialSpeed) { return TruncToInt(InKilometresPerHour(initialSpeed)); }
+int TestProgressMaximum(float initialSpeed) {
+  return TruncToInt(InKilometresPerHour(initialSpeed));
+}
 
 int TestProgressPosition(int maximum, float speed) {
   return SaturateToInt(static_cast<long long>(maximum) - TruncToInt(InKilometresPerHour(speed)));

@@ -22,7 +22,9 @@ struct ForceCase {
   const char* output;
 };
 
-void PrintTo(const ForceCase& c, std::ostream* os) { *os << "force " << c.arguments; }
+void PrintTo(const ForceCase& c, std::ostream* os) {
+  *os << "force " << c.arguments;
+}
 
 class ForceCommand : public ::testing::TestWithParam<ForceCase> {};
 
@@ -34,14 +36,14 @@ TEST_P(ForceCommand, PrintsTheCalculatorsResults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vehicles, ForceCommand,
-    ::testing::Values(
-        ForceCase{"", "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n"},
-        ForceCase{"Mass=58", "Nacisk 488,8\nN/Q 85,9%\nHighlight on\n"},
-        ForceCase{"Mass=58 CylinderSize=16", "Nacisk 0\nN/Q 0%\nHighlight on\n"},
-        ForceCase{"Mass=", "Nacisk 0\nN/Q 0%\nHighlight off\n"},
-        ForceCase{"'CylinderSize=8\"'", "Nacisk 89,5\nN/Q 11,4%\nHighlight off\n"},
-        ForceCase{"SpringForce=60", "Nacisk -130,0\nN/Q -16,6%\nHighlight off\n"},
-        ForceCase{"TotalBlockForce=typed", "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n"}));
+    ::testing::Values(ForceCase{"", "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n"},
+                      ForceCase{"Mass=58", "Nacisk 488,8\nN/Q 85,9%\nHighlight on\n"},
+                      ForceCase{"Mass=58 CylinderSize=16", "Nacisk 0\nN/Q 0%\nHighlight on\n"},
+                      ForceCase{"Mass=", "Nacisk 0\nN/Q 0%\nHighlight off\n"},
+                      ForceCase{"'CylinderSize=8\"'", "Nacisk 89,5\nN/Q 11,4%\nHighlight off\n"},
+                      ForceCase{"SpringForce=60", "Nacisk -130,0\nN/Q -16,6%\nHighlight off\n"},
+                      ForceCase{"TotalBlockForce=typed",
+                                "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n"}));
 
 TEST(ForceCommandMark, FullStopMarkRejectsTheStockCommaTexts) {
   EXPECT_EQ(Cli("--decimal-mark . force").out, "Nacisk 0\nN/Q 0%\nHighlight off\n");
@@ -97,10 +99,10 @@ TEST(FrictionCommand, PrintsTheSinglePrecisionCoefficient) {
 }
 
 TEST(UsageErrors, NameWhatIsWrongWithStatusTwo) {
-  for (const char* arguments : {"", "fly", "force Nonsense=1", "force Mass", "force =1",
-                                "force RegimeR=2", "force BlockMaterial=x", "--preset 999 force",
-                                "--decimal-mark ab force", "--decimal-mark", "--bogus force",
-                                "friction 1 2 3", "friction 1 a 3 4"}) {
+  for (const char* arguments :
+       {"", "fly", "force Nonsense=1", "force Mass", "force =1", "force RegimeR=2",
+        "force BlockMaterial=x", "--preset 999 force", "--decimal-mark ab force", "--decimal-mark",
+        "--bogus force", "friction 1 2 3", "friction 1 a 3 4"}) {
     const CommandResult result = CliWithErrors(arguments);
     EXPECT_EQ(result.status, 2) << arguments;
     EXPECT_TRUE(result.out.starts_with("tebus-cli: ")) << arguments << ": " << result.out;

@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalculatorCase{"MassLetters", {{V::Mass, "osiemdziesiąt"}}, "0", "0%", false},
         CalculatorCase{"EfficiencyEmpty", {{V::RiggingEfficiency, ""}}, "0", "0%", false},
         CalculatorCase{"AxlesEmpty", {{V::AxleCount, ""}}, "0", "0%", false},
-        CalculatorCase{"PressureWithFullStop", {{V::MaxCylinderPressure, "3.8"}}, "0", "0%",
-                       false},
+        CalculatorCase{"PressureWithFullStop", {{V::MaxCylinderPressure, "3.8"}}, "0", "0%", false},
         CalculatorCase{"StrongSpring", {{V::SpringForce, "60"}}, "-130,0", "-16,6%", false},
         CalculatorCase{"LeverRatioNotAnInput", {{V::LeverRatio, "abc"}}, "488,8", "62,3%", false},
         CalculatorCase{"NothingToBrakeNothingToWeigh",
@@ -120,13 +119,20 @@ TEST(BrakeForceCalculatorOrder, ReadsAndWritesInItsFixedOrder) {
   DecimalMarkScope comma(",");
   RecordingFields fields;
   ComputeBrakeForce(fields);
-  const std::vector<std::string> expected = {
-      "read CylinderSize",  "read RiggingEfficiency",     "read MaxCylinderPressure",
-      "read SpringForce",   "read RiggingRatio",          "read CylinderCount",
-      "read AdjusterForce", "read BlocksPerAxle",         "read AxleCount",
-      "write TotalBlockForce 488,8",                      "read Mass",
-      "write BrakePercentage 62,3%",                      "read Mass",
-      "highlight off"};
+  const std::vector<std::string> expected = {"read CylinderSize",
+                                             "read RiggingEfficiency",
+                                             "read MaxCylinderPressure",
+                                             "read SpringForce",
+                                             "read RiggingRatio",
+                                             "read CylinderCount",
+                                             "read AdjusterForce",
+                                             "read BlocksPerAxle",
+                                             "read AxleCount",
+                                             "write TotalBlockForce 488,8",
+                                             "read Mass",
+                                             "write BrakePercentage 62,3%",
+                                             "read Mass",
+                                             "highlight off"};
   EXPECT_EQ(fields.log, expected);
 }
 
@@ -136,8 +142,9 @@ TEST(BrakeForceCalculatorOrder, MassFailureOverwritesTheForceAlreadyShown) {
   fields.texts.WriteText(V::Mass, "0");
   ComputeBrakeForce(fields);
   const std::vector<std::string> tail(fields.log.end() - 4, fields.log.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"write TotalBlockForce 488,8", "read Mass",
-                                            "write TotalBlockForce 0", "write BrakePercentage 0%"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"write TotalBlockForce 488,8", "read Mass",
+                                      "write TotalBlockForce 0", "write BrakePercentage 0%"}));
 }
 
 TEST(FieldTable, HoldsTheWindowsStockTexts) {

@@ -74,7 +74,8 @@ TEST_F(BrakingTestRun, DefaultVehicleFrom100KilometresPerHour) {
       "SetTestProgress 14",  // 9000
   };
   ASSERT_GE(observer.calls.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(observer.calls.begin(), observer.calls.begin() + 14), expected);
+  EXPECT_EQ(std::vector<std::string>(observer.calls.begin(), observer.calls.begin() + 14),
+            expected);
 
   const std::vector<std::string> ending(observer.calls.end() - 6, observer.calls.end());
   EXPECT_EQ(ending, (std::vector<std::string>{
@@ -183,9 +184,9 @@ TEST_F(BrakingTestRun, CylinderOutsideTheTableStopsOnRunningResistanceAlone) {
 // names the first one still wrong, then that one is mended for the next run.
 TEST_F(BrakingTestRun, ReportsTheFirstUnparseableFieldInReadingOrder) {
   const std::vector<TFieldId> readingOrder = {
-      T::TestSpeed,   V::MaxCylinderPressure, V::Mass,          V::OwnMass,
-      V::RotatingMassPercent, V::AxleCount,   V::BlocksPerAxle, V::RiggingEfficiency,
-      V::CylinderCount, V::SpringForce,       V::RiggingRatio,  V::AdjusterForce};
+      T::TestSpeed,           V::MaxCylinderPressure, V::Mass,          V::OwnMass,
+      V::RotatingMassPercent, V::AxleCount,           V::BlocksPerAxle, V::RiggingEfficiency,
+      V::CylinderCount,       V::SpringForce,         V::RiggingRatio,  V::AdjusterForce};
   std::vector<std::string> good;
   for (TFieldId field : readingOrder) {
     good.push_back(fields.ReadText(field));
@@ -226,7 +227,8 @@ TEST_F(BrakingTestRun, ZeroMassFailsAtTheIntensityOfTheFinalSnapshot) {
   fields.WriteText(V::Mass, "0");
   EXPECT_EQ(Run(), "Floating point division by zero");
   ASSERT_EQ(observer.rows.size(), 1u);
-  EXPECT_TRUE(observer.calls[observer.calls.size() - 2].starts_with("ShowStatusLine TEBUS 0.1  t: 2,50;"));
+  EXPECT_TRUE(
+      observer.calls[observer.calls.size() - 2].starts_with("ShowStatusLine TEBUS 0.1  t: 2,50;"));
   EXPECT_TRUE(observer.calls.back().starts_with("ShowGauges "));
 }
 

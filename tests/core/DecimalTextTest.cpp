@@ -15,7 +15,9 @@ struct ParseCase {
   long double value;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << "'" << c.text << "'";
+}
 
 class ParseDecimalWithComma : public ::testing::TestWithParam<ParseCase> {
  protected:
@@ -29,12 +31,12 @@ TEST_P(ParseDecimalWithComma, GivesTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseDecimalWithComma,
-    ::testing::Values(ParseCase{"80", 80}, ParseCase{"3,8", 38.0L / 10},
-                      ParseCase{"12,00", 12}, ParseCase{"0,9", 9.0L / 10},
-                      ParseCase{",", 0}, ParseCase{",5", 0.5L}, ParseCase{"5,", 5},
-                      ParseCase{"  -2,5  ", -2.5L}, ParseCase{"+7", 7}, ParseCase{"1e", 1}, ParseCase{",e", 0},
-                      ParseCase{"1E+", 1}, ParseCase{"1e3", 1000}, ParseCase{"2,5e-1", 0.25L},
-                      ParseCase{"1e-4951", 0}, ParseCase{"0e999", 0},
+    ::testing::Values(ParseCase{"80", 80}, ParseCase{"3,8", 38.0L / 10}, ParseCase{"12,00", 12},
+                      ParseCase{"0,9", 9.0L / 10}, ParseCase{",", 0}, ParseCase{",5", 0.5L},
+                      ParseCase{"5,", 5}, ParseCase{"  -2,5  ", -2.5L}, ParseCase{"+7", 7},
+                      ParseCase{"1e", 1}, ParseCase{",e", 0}, ParseCase{"1E+", 1},
+                      ParseCase{"1e3", 1000}, ParseCase{"2,5e-1", 0.25L}, ParseCase{"1e-4951", 0},
+                      ParseCase{"0e999", 0},
                       ParseCase{"1234567890123456789", 1234567890123456789.0L},
                       ParseCase{"1e27", 1e27L}, ParseCase{"1e-27", 1e-27L},
                       ParseCase{"0,000000000000000000000000000000000000001", 1e-39L}));
@@ -69,11 +71,10 @@ TEST_P(ParseDecimalRejects, NamingTheWholeText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseDecimalRejects,
-    ::testing::Values("", "   ", "-", "+", "3.8", "1 000", "1,2,3", "- 5", "5 5", "\t5", "5\t",
-                      "abc", "5x", "e5", "1e5e", "1e1000000", "1e4933", "-1e5000",
-                      "1,5 %", "16\""));
+INSTANTIATE_TEST_SUITE_P(Texts, ParseDecimalRejects,
+                         ::testing::Values("", "   ", "-", "+", "3.8", "1 000", "1,2,3", "- 5",
+                                           "5 5", "\t5", "5\t", "abc", "5x", "e5", "1e5e",
+                                           "1e1000000", "1e4933", "-1e5000", "1,5 %", "16\""));
 
 TEST(ParseDecimal, FullStopMarkRejectsTheStockCommaTexts) {
   DecimalMarkScope fullStop(".");
@@ -124,20 +125,20 @@ TEST_P(FormatWithComma, GivesTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixed, FormatWithComma,
-    ::testing::Values(
-        FormatCase{0, 5, 2, "0,00"}, FormatCase{0.125L, 5, 2, "0,13"},
-        FormatCase{-0.125L, 5, 2, "-0,13"}, FormatCase{2.5L, 4, 0, "3"},
-        FormatCase{-0.4L, 4, 0, "0"}, FormatCase{-0.5L, 4, 0, "-1"},
-        FormatCase{-0.004L, 5, 2, "0,00"}, FormatCase{-0.006L, 5, 2, "-0,01"},
-        FormatCase{0.05L, 5, 2, "0,05"}, FormatCase{99.5L, 4, 0, "100"},
-        FormatCase{488.81088L, 5, 1, "488,8"}, FormatCase{12345.6L, 4, 2, "1,235E4"},
-        FormatCase{9999.96L, 4, 2, "1E4"}, FormatCase{9999.5L, 4, 2, "1E4"},
-        FormatCase{1234.5L, 4, 2, "1235,00"}, FormatCase{123.456L, 4, 2, "123,50"},
-        FormatCase{1234.5678L, 5, 2, "1234,60"}, FormatCase{12345.678L, 5, 2, "12346,00"},
-        FormatCase{123456.7L, 5, 2, "1,2346E5"}, FormatCase{99999.996L, 5, 2, "1E5"},
-        FormatCase{0.0001L, 5, 2, "0,00"}, FormatCase{1e-4940L, 5, 2, "0,00"},
-        FormatCase{-130.0L, 5, 1, "-130,0"}, FormatCase{7.0L, 1, 2, "7,00"},
-        FormatCase{123.0L, 1, 0, "1,2E2"}));
+    ::testing::Values(FormatCase{0, 5, 2, "0,00"}, FormatCase{0.125L, 5, 2, "0,13"},
+                      FormatCase{-0.125L, 5, 2, "-0,13"}, FormatCase{2.5L, 4, 0, "3"},
+                      FormatCase{-0.4L, 4, 0, "0"}, FormatCase{-0.5L, 4, 0, "-1"},
+                      FormatCase{-0.004L, 5, 2, "0,00"}, FormatCase{-0.006L, 5, 2, "-0,01"},
+                      FormatCase{0.05L, 5, 2, "0,05"}, FormatCase{99.5L, 4, 0, "100"},
+                      FormatCase{488.81088L, 5, 1, "488,8"}, FormatCase{12345.6L, 4, 2, "1,235E4"},
+                      FormatCase{9999.96L, 4, 2, "1E4"}, FormatCase{9999.5L, 4, 2, "1E4"},
+                      FormatCase{1234.5L, 4, 2, "1235,00"}, FormatCase{123.456L, 4, 2, "123,50"},
+                      FormatCase{1234.5678L, 5, 2, "1234,60"},
+                      FormatCase{12345.678L, 5, 2, "12346,00"},
+                      FormatCase{123456.7L, 5, 2, "1,2346E5"}, FormatCase{99999.996L, 5, 2, "1E5"},
+                      FormatCase{0.0001L, 5, 2, "0,00"}, FormatCase{1e-4940L, 5, 2, "0,00"},
+                      FormatCase{-130.0L, 5, 1, "-130,0"}, FormatCase{7.0L, 1, 2, "7,00"},
+                      FormatCase{123.0L, 1, 0, "1,2E2"}));
 
 INSTANTIATE_TEST_SUITE_P(
     General, FormatWithComma,

@@ -17,7 +17,9 @@ struct PresetCase {
   bool highlighted;
 };
 
-void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.preset->name; }
+void PrintTo(const PresetCase& c, std::ostream* os) {
+  *os << c.preset->name;
+}
 
 class PresetsWithComma : public ::testing::TestWithParam<PresetCase> {
  protected:

@@ -15,7 +15,8 @@ TEST(CylinderArea, SizesOfTheTableAreTheirSinglePrecisionAreas) {
 }
 
 TEST(CylinderArea, AnyOtherTextHasNoArea) {
-  for (const char* text : {"16\" ", " 16\"", "16", "", "15\"", "16''", "16\u201D", "16\"\"", "6\""}) {
+  for (const char* text :
+       {"16\" ", " 16\"", "16", "", "15\"", "16''", "16\u201D", "16\"\"", "6\""}) {
     EXPECT_EQ(CylinderArea(text), 0.0f) << "text '" << text << "'";
   }
 }

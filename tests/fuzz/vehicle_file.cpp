@@ -63,7 +63,8 @@ void CheckAssignments(const std::vector<std::string>& assignments) {
     try {
       tebus::cli::ApplyAssignment(fields, assignment);
     } catch (const tebus::cli::UsageError& error) {
-      tebus::fuzz::Fail("an accepted line applies to the fields", assignment + ": " + error.message());
+      tebus::fuzz::Fail("an accepted line applies to the fields",
+                        assignment + ": " + error.message());
     }
   }
   fields.Click(tebus::TVehicleParameters::TotalBlockForce);
