@@ -64,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         CalculatorCase{"EfficiencyEmpty", {{V::RiggingEfficiency, ""}}, "0", "0%", false},
         CalculatorCase{"AxlesEmpty", {{V::AxleCount, ""}}, "0", "0%", false},
         CalculatorCase{"PressureWithFullStop", {{V::MaxCylinderPressure, "3.8"}}, "0", "0%", false},
+        // A block force of 3.8 kN on this mass gives a percentage of exactly 85 in extended
+        // precision (found by search): the threshold is strict. A hair less mass is above it.
+        CalculatorCase{
+            "Exactly85Percent",
+            {{V::RiggingEfficiency, "0,007"}, {V::Mass, "0,455940814086013718669588082322"}},
+            "3,8",
+            "85,0%",
+            false},
+        CalculatorCase{"JustAbove85Percent",
+                       {{V::RiggingEfficiency, "0,007"}, {V::Mass, "0,45594081408601371"}},
+                       "3,8",
+                       "85,0%",
+                       true},
         CalculatorCase{"StrongSpring", {{V::SpringForce, "60"}}, "-130,0", "-16,6%", false},
         CalculatorCase{"LeverRatioNotAnInput", {{V::LeverRatio, "abc"}}, "488,8", "62,3%", false},
         CalculatorCase{"NothingToBrakeNothingToWeigh",
