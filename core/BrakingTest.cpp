@@ -1,6 +1,7 @@
 #include "BrakingTest.h"
 
 #include "Friction.h"
+#include "Units.h"
 #include "Vehicle.h"
 
 namespace tebus {
@@ -9,10 +10,6 @@ namespace {
 
 using V = TVehicleParameters;
 using T = TTestSettings;
-
-constexpr double kKilometresPerHourPerMetrePerSecond = 3.6;
-// km/h to m/s is a multiplication by the extended reciprocal of the double 3.6.
-constexpr long double kMetresPerSecondPerKilometrePerHour = 1.0L / 3.6;
 
 constexpr float kTimeStep = 0.001f;          // s
 constexpr float kFullPipePressure = 5;       // bar
@@ -35,10 +32,6 @@ constexpr double kSpeedSquaredResistance = 0.028;  // speed in tens of km/h
 constexpr double kMassSpeedResistance = 0.0015;
 constexpr double kSeriesStep = 1.3888888888888888;  // m/s, 5 km/h
 constexpr double kSeriesTolerance = 0.1;            // m/s
-
-Ext InKilometresPerHour(Single speed) {
-  return Ext(speed) * kKilometresPerHourPerMetrePerSecond;
-}
 
 class BrakingRun {
  public:

@@ -4,19 +4,15 @@
 #include <cmath>
 
 #include "DecimalText.h"
+#include "Units.h"
 
 namespace tebus {
 
 namespace {
 
-constexpr double kKilometresPerHourPerMetrePerSecond = 3.6;
 constexpr double kGravity = 9.81;
 // Dividing by 4.17 s is a multiplication by the extended reciprocal of the double 4.17.
 constexpr long double kReciprocalOfSnapshotPeriod = 1.0L / 4.17;
-
-Ext InKilometresPerHour(float speed) {
-  return Ext(speed) * kKilometresPerHourPerMetrePerSecond;
-}
 
 int SaturateToInt(long long value) {
   if (value > INT_MAX) return INT_MAX;

@@ -1,0 +1,18 @@
+#pragma once
+
+// Speeds are m/s inside the computations and km/h wherever the user types or reads them.
+
+#include "Extended.h"
+
+namespace tebus {
+
+// m/s to km/h multiplies by the double nearest 3.6.
+constexpr double kKilometresPerHourPerMetrePerSecond = 3.6;
+// km/h to m/s is a multiplication by the extended reciprocal of the double 3.6.
+constexpr long double kMetresPerSecondPerKilometrePerHour = 1.0L / 3.6;
+
+inline Ext InKilometresPerHour(Ext speed) {
+  return speed * kKilometresPerHourPerMetrePerSecond;
+}
+
+}  // namespace tebus
