@@ -49,8 +49,9 @@ double StandardNormalQuantile(double p) {
 }  // namespace
 
 bool IsVariableField(TFieldId field) {
-  if (DescriptionOf(field).kind != TFieldKind::Text) return false;
-  return !(field == V::CylinderSize || field == V::TotalBlockForce || field == V::BrakePercentage);
+  // A cylinder size is a name from a table ("16\""), not a number.
+  if (DescriptionOf(field).kind != TFieldKind::Text || field == V::CylinderSize) return false;
+  return !IsCalculatorResult(field);
 }
 
 TVariation ParseVariation(std::string_view written) {

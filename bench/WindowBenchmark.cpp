@@ -14,8 +14,8 @@ namespace tebus::bench {
 namespace {
 
 void TimeSeriesInWindow(benchmark::State& state, TForm1& window) {
-  window.WriteFlag(TTestSettings::SpeedSweep, true);
-  TimeRuns(state, window, [&] { window.Button1Click(); });
+  window.document().WriteFlag(TTestSettings::SpeedSweep, true);
+  TimeRuns(state, window.document(), [&] { window.Button1Click(); });
 }
 
 void SeriesInHiddenWindow(benchmark::State& state) {

@@ -49,6 +49,9 @@ struct TSheetAssessment {
 struct TSheetTexts {
   std::string title = "Karta obliczeniowa";
   std::string vehicle;  // the vehicle's name or its file name
+  // A line under the vehicle's name when the results are not of the vehicle as it now stands
+  // ("Dane pojazdu zmieniono po teście: …"); empty for none.
+  std::string note;
   std::vector<TSheetInput> inputs;
   std::string blockForce;       // "Nacisk", kN, as the field shows it ("488,8")
   std::string brakePercentage;  // "N/Q", as the field shows it ("62,3%")

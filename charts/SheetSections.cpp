@@ -212,10 +212,20 @@ void PlaceChart(SheetPages& pages, const QString& title, const TSheetChartDrawer
   pages.Advance(height + style.Pt(SheetStyle::kSectionGap));
 }
 
+// A warning over everything else: the results are not those of the vehicle as it stands.
+void PlaceNote(SheetPages& pages, const std::string& note) {
+  if (note.empty()) return;
+  const SheetStyle& style = pages.style();
+  const SheetText text(Q(note), style.Text(kHeadingSize, true), style.device(), pages.Width());
+  if (!pages.Counting()) text.Draw(pages.painter(), QPointF(pages.Left(), pages.Top()));
+  pages.Advance(text.Height() + style.Pt(SheetStyle::kSectionGap));
+}
+
 }  // namespace
 
 void LayOutSheet(SheetPages& pages, const TSheetContent& sheet) {
   SectionTitles titles;
+  PlaceNote(pages, sheet.note);
   PlaceVehicle(pages, titles, sheet);
   PlaceSection(pages, titles.Next("Wyniki prób"),
                ResultsTable(pages.style(), pages.Width(), sheet));

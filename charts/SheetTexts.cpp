@@ -1,8 +1,6 @@
 #include "SheetTexts.h"
 
-#include <array>
-
-#include "Friction.h"
+#include "FieldValue.h"
 #include "RunReports.h"
 #include "Units.h"
 #include "Vehicle.h"
@@ -14,56 +12,6 @@ namespace {
 
 using V = TVehicleParameters;
 using T = TTestSettings;
-
-// The inputs of the sheet: the window's captions spelled out, with units.
-struct TSheetLabel {
-  TFieldId field;
-  const char* label;
-  const char* unit;
-};
-
-constexpr TSheetLabel kSheetLabels[] = {
-    {V::Mass, "Masa całkowita", "t"},
-    {V::OwnMass, "Masa własna", "t"},
-    {V::RotatingMassPercent, "Masa wirująca", "%"},
-    {V::CylinderCount, "Liczba siłowników", ""},
-    {V::CylinderSize, "Średnica siłownika", "cal"},
-    {V::MaxCylinderPressure, "Ciśnienie maksymalne w siłowniku", "bar"},
-    {V::LeverRatio, "Przekładnia dźwigni", ""},
-    {V::RiggingRatio, "Przekładnia", ""},
-    {V::RiggingEfficiency, "Sprawność", ""},
-    {V::SpringForce, "Siła sprężyny", "kN"},
-    {V::AdjusterForce, "Siła nastawiacza", "kN"},
-    {V::LatchValue, "Zapadka", ""},
-    {V::AxleCount, "Ilość osi", ""},
-    {V::BlocksPerAxle, "Klocki na oś", ""},
-    {V::BearingType, "Łożyska", ""},
-    {V::BlockMaterial, "Materiał klocków", ""},
-    {V::RegimeR, "Nastawienie R", ""},
-    {V::RegimeG, "Nastawienie G", ""},
-    {T::TestSpeed, "Prędkość początkowa", "km/h"},
-    {T::SpeedSweep, "Seria prędkości", ""},
-};
-
-template <std::size_t Count>
-std::string ListEntry(const std::array<std::string_view, Count>& names, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= Count) return std::to_string(index);
-  return std::string(names[static_cast<std::size_t>(index)]);
-}
-
-std::string SheetValue(TParameterFields& fields, TFieldId field) {
-  switch (DescriptionOf(field).kind) {
-    case TFieldKind::Text:
-      return fields.ReadText(field);
-    case TFieldKind::Flag:
-      return fields.ReadFlag(field) ? "tak" : "nie";
-    case TFieldKind::ItemIndex:
-      break;
-  }
-  const int index = fields.ReadItemIndex(field);
-  if (field == V::BlockMaterial) return ListEntry(BlockMaterialNames(), index);
-  return ListEntry(BearingTypeNames(), index);
-}
 
 bool IsSelectedSeriesTest(const TTestAssessment& test) {
   return IsBrakedWeightSpeed(
@@ -101,8 +49,12 @@ TSheetTexts SheetTextsOf(TParameterFields& fields, const std::vector<TTestAssess
                          bool series, std::string vehicle) {
   TSheetTexts sheet;
   sheet.vehicle = std::move(vehicle);
-  for (const TSheetLabel& input : kSheetLabels) {
-    sheet.inputs.push_back({input.label, SheetValue(fields, input.field), input.unit});
+  // The inputs the run's numbers come from, spelled out, with their units.
+  for (const TFieldDescription& field : FieldDescriptions()) {
+    if (!field.usedByRun) continue;
+    sheet.inputs.push_back({std::string(field.title),
+                            ShownText(field.id, ReadValue(fields, field.id)),
+                            std::string(field.unit)});
   }
   sheet.blockForce = fields.ReadText(V::TotalBlockForce);
   sheet.brakePercentage = fields.ReadText(V::BrakePercentage);

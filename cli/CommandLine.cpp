@@ -365,7 +365,7 @@ Request ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 const char* UsageText() {
-  return R"(Usage: tebus-cli [OPTIONS] COMMAND [OPTIONS] [Member=Value ...]
+  static const std::string text = R"(Usage: tebus-cli [OPTIONS] COMMAND [OPTIONS] [Member=Value ...]
        tebus-cli --help | --version | --list-presets | --list-materials
 
 Commands:
@@ -438,11 +438,8 @@ failed, or an output that cannot be written (standard output included), 2 a usag
 warning under --strict), 130 a run interrupted by Ctrl+C or SIGTERM (the rows and the JSON
 document end with what was computed).
 
-Members: Mass OwnMass RotatingMassPercent CylinderCount CylinderSize MaxCylinderPressure LeverRatio
-  RiggingRatio RiggingEfficiency SpringForce AdjusterForce LatchValue AxleCount BlocksPerAxle
-  BearingType BlockMaterial (item indices) RegimeR RegimeG (0 or 1) TotalBlockForce BrakePercentage
-  TestSpeed SpeedSweep ClearResults (0 or 1)
-
+)" + MemberListText("Members:", 101) +
+                                  R"(
 Examples:
   tebus-cli run                                     one test of the stock vehicle from 100 km/h
   tebus-cli run --preset 111A --sweep --format csv  the stopping-distance table of the 111A
@@ -454,6 +451,7 @@ Examples:
   tebus-cli compare --preset 412Za-L --sweep --vary BlockMaterial=8/3
   tebus-cli study --samples 2000 --seed 7 --vary MaxCylinderPressure=normal:100%:2%
 )";
+  return text.c_str();
 }
 
 std::string VersionText() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DecimalText.h"
+#include "FieldValue.h"
 #include "MachineNumbers.h"
 #include "ResultCsv.h"
 #include "Utf8.h"
@@ -84,15 +85,10 @@ class CsvWriter : public ResultWriter {
 };
 
 std::string JsonFieldValue(TParameterFields& fields, const TFieldDescription& field) {
-  switch (field.kind) {
-    case TFieldKind::Text:
-      return JsonString(fields.ReadText(field.id));
-    case TFieldKind::ItemIndex:
-      return std::to_string(fields.ReadItemIndex(field.id));
-    case TFieldKind::Flag:
-      return fields.ReadFlag(field.id) ? "true" : "false";
-  }
-  return "null";
+  const TFieldValue value = ReadValue(fields, field.id);
+  if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
+  if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  return TypedText(value);
 }
 
 // A figure that is not defined is null.

@@ -1,6 +1,7 @@
 #include "TrackedFields.h"
 
 #include "Errors.h"
+#include "FieldValue.h"
 #include "Quoted.h"
 
 namespace tebus::cli {
@@ -37,15 +38,9 @@ namespace {
 
 // The field's value as it would be typed: a text quoted, an item index or flag as its number.
 std::string ValueText(TrackedFields& fields, TFieldId field) {
-  switch (DescriptionOf(field).kind) {
-    case TFieldKind::Text:
-      return Quoted(fields.ReadText(field));
-    case TFieldKind::ItemIndex:
-      return std::to_string(fields.ReadItemIndex(field));
-    case TFieldKind::Flag:
-      return std::to_string(fields.ReadFlag(field) ? 1 : 0);
-  }
-  return {};
+  const TFieldValue value = ReadValue(fields, field);
+  if (std::holds_alternative<std::string>(value)) return Quoted(TypedText(value));
+  return TypedText(value);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Warnings.h"
 
 #include "DecimalText.h"
-#include "Friction.h"
 #include "UsageError.h"
 #include "Vehicle.h"
 
@@ -11,29 +10,17 @@ namespace {
 
 using V = TVehicleParameters;
 
-// The window's list "Łożyska": Toczne (0) and Ślizgowe (1).
-constexpr int kBearingTypeCount = 2;
-
-struct ListedField {
-  TFieldId field;
-  int count;
-  const char* items;
-};
-
-const ListedField kListedFields[] = {
-    {V::BearingType, kBearingTypeCount, "0 (Toczne) or 1 (Ślizgowe)"},
-    {V::BlockMaterial, kBlockMaterialCount, "0 to 9 (see --list-materials)"},
-};
-
-struct CountedField {
-  TFieldId field;
-  const char* what;
-};
-
-const CountedField kNonNegativeFields[] = {
-    {V::Mass, "mass"},       {V::OwnMass, "mass"},        {V::CylinderCount, "count"},
-    {V::AxleCount, "count"}, {V::BlocksPerAxle, "count"},
-};
+// What a list member takes, from its entries: "0 (Toczne) or 1 (Ślizgowe)" for a short list,
+// "0 to N (see --list-materials)" for the long list of materials.
+std::string ItemsText(const TFieldDescription& field) {
+  const std::size_t count = field.items.size();
+  if (count > 2) return "0 to " + std::to_string(count - 1) + " (see --list-materials)";
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += (i == 0 ? "" : " or ") + std::to_string(i) + " (" + std::string(field.items[i]) + ")";
+  }
+  return text;
+}
 
 std::string CylinderSizeList() {
   std::string list;
@@ -43,9 +30,9 @@ std::string CylinderSizeList() {
   return list;
 }
 
-bool IsNegative(const std::string& text) {
+bool IsBelow(const std::string& text, double minimum) {
   try {
-    return ParseDecimal(text) < Ext(0);
+    return ParseDecimal(text) < Ext(minimum);
   } catch (const Exception&) {
     return false;  // no number: the computations say so themselves
   }
@@ -63,20 +50,23 @@ void ReportWarnings(const std::vector<std::string>& warnings, bool strict, std::
 
 std::vector<std::string> FieldWarnings(TrackedFields& fields) {
   std::vector<std::string> warnings;
-  for (const ListedField& listed : kListedFields) {
-    const int index = fields.ReadItemIndex(listed.field);
-    if (index < 0 || index >= listed.count) {
-      warnings.push_back(DescribeField(fields, listed.field) + ": not an item of its list, " +
-                         listed.items);
+  for (const TFieldDescription& field : FieldDescriptions()) {
+    if (field.kind != TFieldKind::ItemIndex) continue;
+    const int index = fields.ReadItemIndex(field.id);
+    if (index < 0 || static_cast<std::size_t>(index) >= field.items.size()) {
+      warnings.push_back(DescribeField(fields, field.id) + ": not an item of its list, " +
+                         ItemsText(field));
     }
   }
   if (CylinderArea(fields.ReadText(V::CylinderSize)) == 0) {
     warnings.push_back(DescribeField(fields, V::CylinderSize) + ": not one of " +
                        CylinderSizeList() + ": the cylinder area is 0");
   }
-  for (const CountedField& counted : kNonNegativeFields) {
-    if (IsNegative(fields.ReadText(counted.field))) {
-      warnings.push_back(DescribeField(fields, counted.field) + ": a negative " + counted.what);
+  for (const TFieldDescription& field : FieldDescriptions()) {
+    if (field.range.quantity.empty()) continue;
+    if (IsBelow(fields.ReadText(field.id), field.range.minimum)) {
+      warnings.push_back(DescribeField(fields, field.id) + ": a negative " +
+                         std::string(field.range.quantity));
     }
   }
   return warnings;

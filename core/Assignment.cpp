@@ -1,31 +1,11 @@
 #include "Assignment.h"
 
-#include <charconv>
 #include <optional>
 
+#include "FieldValue.h"
 #include "Quoted.h"
 
 namespace tebus {
-
-namespace {
-
-int ParseInteger(const std::string& text, const std::string& what) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end) {
-    throw EAssignmentError(what + " needs an integer, not " + Quoted(text));
-  }
-  return value;
-}
-
-bool ParseFlag(const std::string& text, const std::string& member) {
-  if (text == "0") return false;
-  if (text == "1") return true;
-  throw EAssignmentError(member + " takes 0 or 1, not " + Quoted(text));
-}
-
-}  // namespace
 
 TAssignment ParseAssignment(const std::string& assignment) {
   const size_t equals = assignment.find('=');
@@ -38,32 +18,27 @@ TAssignment ParseAssignment(const std::string& assignment) {
   const std::optional<TFieldId> field = FieldByMember(member);
   if (!field) throw EAssignmentError("unknown member " + Quoted(member));
   TAssignment parsed{.field = *field, .text = {}, .source = {}};
-  switch (DescriptionOf(*field).kind) {
-    case TFieldKind::Text:
-      parsed.text = value;
-      break;
-    case TFieldKind::ItemIndex:
-      parsed.index = ParseInteger(value, member);
-      break;
-    case TFieldKind::Flag:
-      parsed.flag = ParseFlag(value, member);
-      break;
-  }
+  const TFieldValue parsedValue = ParseTypedValue(*field, value);
+  if (const auto* text = std::get_if<std::string>(&parsedValue)) parsed.text = *text;
+  if (const auto* index = std::get_if<int>(&parsedValue)) parsed.index = *index;
+  if (const auto* flag = std::get_if<bool>(&parsedValue)) parsed.flag = *flag;
   return parsed;
 }
 
-void ApplyAssignment(TParameterFields& fields, const TAssignment& assignment) {
-  switch (DescriptionOf(assignment.field).kind) {
+TFieldValue TAssignment::value() const {
+  switch (DescriptionOf(field).kind) {
     case TFieldKind::Text:
-      fields.WriteText(assignment.field, assignment.text);
-      break;
+      return text;
     case TFieldKind::ItemIndex:
-      fields.WriteItemIndex(assignment.field, assignment.index);
-      break;
+      return index;
     case TFieldKind::Flag:
-      fields.WriteFlag(assignment.field, assignment.flag);
       break;
   }
+  return flag;
+}
+
+void ApplyAssignment(TParameterFields& fields, const TAssignment& assignment) {
+  WriteValue(fields, assignment.field, assignment.value());
 }
 
 void ApplyAssignments(TParameterFields& fields, const std::vector<TAssignment>& assignments) {

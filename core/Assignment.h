@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "FieldValue.h"
 #include "Fields.h"
 
 namespace tebus {
@@ -27,6 +28,9 @@ struct TAssignment {
   // Where it was written, for messages: "wagon.txt:3" for a vehicle file's line, empty when
   // typed on the command line.
   std::string source;
+
+  // The value written, as its field's kind holds it.
+  TFieldValue value() const;
 
   friend bool operator==(const TAssignment&, const TAssignment&) = default;
 };

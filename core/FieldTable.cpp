@@ -4,55 +4,73 @@
 
 namespace tebus {
 
+bool SameInputs(const TFieldContents& a, const TFieldContents& b) {
+  for (const TFieldDescription& field : FieldDescriptions()) {
+    if (field.role == TFieldRole::CalculatorResult) continue;
+    const int i = field.id.index();
+    if (a.texts[i] != b.texts[i] || a.itemIndices[i] != b.itemIndices[i] ||
+        a.flags[i] != b.flags[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 FieldTable::FieldTable() {
   for (const TFieldDescription& field : FieldDescriptions()) {
     const int i = field.id.index();
-    texts_[i] = field.defaultText;
-    itemIndices_[i] = field.defaultIndex;
-    flags_[i] = field.defaultFlag;
+    contents_.texts[i] = field.defaultText;
+    contents_.itemIndices[i] = field.defaultIndex;
+    contents_.flags[i] = field.defaultFlag;
   }
 }
 
 std::string FieldTable::ReadText(TFieldId field) {
-  return texts_[field.index()];
+  return contents_.texts[field.index()];
 }
 
 void FieldTable::WriteText(TFieldId field, const std::string& text) {
-  std::string& held = texts_[field.index()];
+  std::string& held = contents_.texts[field.index()];
   if (held == text) return;
   held = text;
+  Changed(field);
   if (DescriptionOf(field).wiredToCalculator) RunCalculator();
 }
 
 int FieldTable::ReadItemIndex(TFieldId field) {
-  return itemIndices_[field.index()];
+  return contents_.itemIndices[field.index()];
 }
 
 void FieldTable::WriteItemIndex(TFieldId field, int index) {
-  itemIndices_[field.index()] = index;
+  int& held = contents_.itemIndices[field.index()];
+  if (held == index) return;
+  held = index;
+  Changed(field);
 }
 
 bool FieldTable::ReadFlag(TFieldId field) {
-  return flags_[field.index()];
+  return contents_.flags[field.index()];
 }
 
 void FieldTable::WriteFlag(TFieldId field, bool state) {
-  flags_[field.index()] = state;
+  bool& held = contents_.flags[field.index()];
+  if (held == state) return;
+  held = state;
+  Changed(field);
 }
 
 void FieldTable::SetHighlighted(TFieldId, bool on) {
-  highlighted_ = on;
+  if (contents_.highlighted == on) return;
+  contents_.highlighted = on;
+  HighlightChanged();
 }
 
 Ext FieldTable::ReadNumber(TFieldId field) {
-  return numbers_.Value(field, texts_[field.index()]);
+  return numbers_.Value(field, contents_.texts[field.index()]);
 }
 
 void FieldTable::Click(TFieldId field) {
-  if (field == TVehicleParameters::TotalBlockForce ||
-      field == TVehicleParameters::BrakePercentage) {
-    RunCalculator();
-  }
+  if (IsCalculatorResult(field)) RunCalculator();
 }
 
 void FieldTable::RunCalculator() {

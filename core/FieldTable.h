@@ -2,7 +2,8 @@
 
 // The main window's fields without a window: the stock texts and selections, and the same write
 // semantics (an equal text fires nothing; another text in a wired field runs the brake force
-// calculator before the write returns). The tests and the command line use it.
+// calculator before the write returns). The tests and the command line use it; the window's
+// vehicle document (VehicleDocument.h) is one, with notification and undo.
 
 #include <array>
 #include <string>
@@ -11,6 +12,21 @@
 #include "Fields.h"
 
 namespace tebus {
+
+// Everything a field table holds: each field's text, item index and flag, and whether "N/Q" is
+// highlighted. Equal contents are equal vehicles with equal results.
+struct TFieldContents {
+  std::array<std::string, kFieldCount> texts;
+  std::array<int, kFieldCount> itemIndices{};
+  std::array<bool, kFieldCount> flags{};
+  bool highlighted = false;
+
+  friend bool operator==(const TFieldContents&, const TFieldContents&) = default;
+};
+
+// Whether two contents hold the same inputs and test settings (the calculator's results and the
+// highlight follow from them).
+bool SameInputs(const TFieldContents& a, const TFieldContents& b);
 
 class FieldTable : public TParameterFields {
  public:
@@ -28,18 +44,25 @@ class FieldTable : public TParameterFields {
   // What a click on "Nacisk" or "N/Q" does: one more calculator run.
   void Click(TFieldId field);
 
-  bool highlighted() const { return highlighted_; }
+  bool highlighted() const { return contents_.highlighted; }
   // How many times the calculator has run since the table was made.
   int calculatorRuns() const { return calculatorRuns_; }
+
+  const TFieldContents& contents() const { return contents_; }
+
+ protected:
+  // Called after a field's value or the highlight has changed, before a wired field's change
+  // runs the calculator.
+  virtual void Changed(TFieldId) {}
+  virtual void HighlightChanged() {}
+  // Takes `contents` whole, running nothing.
+  void Replace(const TFieldContents& contents) { contents_ = contents; }
 
  private:
   void RunCalculator();
 
-  std::array<std::string, kFieldCount> texts_;
+  TFieldContents contents_;
   TConvertedFields<std::string> numbers_;
-  std::array<int, kFieldCount> itemIndices_{};
-  std::array<bool, kFieldCount> flags_{};
-  bool highlighted_ = false;
   int calculatorRuns_ = 0;
 };
 

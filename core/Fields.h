@@ -5,7 +5,9 @@
 // text at the moment it is needed.
 
 #include <array>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,37 +17,37 @@ namespace tebus {
 
 // The vehicle page: eighteen inputs and the two results of the brake force calculator.
 enum class TVehicleParameters {
-  Mass,                 // t, Edit1
-  OwnMass,              // t, Edit13
-  RotatingMassPercent,  // %, Edit14
-  CylinderCount,        // Edit3
-  CylinderSize,         // inches with the inch sign, Edit4
-  MaxCylinderPressure,  // bar, Edit12
-  LeverRatio,           // Edit17, shown only
-  RiggingRatio,         // Edit5
-  RiggingEfficiency,    // Edit9
-  SpringForce,          // kN, Edit11
-  AdjusterForce,        // kN, Edit15
-  LatchValue,           // Edit10, shown only
-  AxleCount,            // Edit6
-  BlocksPerAxle,        // Edit7
-  BearingType,          // item index, ComboBox1
-  BlockMaterial,        // item index, ComboBox2
-  RegimeR,              // flag, CheckBox3
-  RegimeG,              // flag, CheckBox4
-  TotalBlockForce,      // kN, Edit8 (calculator result)
-  BrakePercentage,      // %, Edit16 (calculator result)
+  Mass,
+  OwnMass,
+  RotatingMassPercent,
+  CylinderCount,
+  CylinderSize,
+  MaxCylinderPressure,
+  LeverRatio,
+  RiggingRatio,
+  RiggingEfficiency,
+  SpringForce,
+  AdjusterForce,
+  LatchValue,
+  AxleCount,
+  BlocksPerAxle,
+  BearingType,
+  BlockMaterial,
+  RegimeR,
+  RegimeG,
+  TotalBlockForce,
+  BrakePercentage,
 };
 
 // The tests page.
 enum class TTestSettings {
-  TestSpeed,     // km/h, Edit2
-  SpeedSweep,    // flag, CheckBox1
-  ClearResults,  // flag, CheckBox2
+  TestSpeed,
+  SpeedSweep,
+  ClearResults,
 };
 
-constexpr int kVehicleFieldCount = 20;
-constexpr int kFieldCount = 23;
+constexpr int kVehicleFieldCount = static_cast<int>(TVehicleParameters::BrakePercentage) + 1;
+constexpr int kFieldCount = kVehicleFieldCount + static_cast<int>(TTestSettings::ClearResults) + 1;
 
 // Names one field of either page; the index orders all fields, vehicle page first.
 class TFieldId {
@@ -62,24 +64,58 @@ class TFieldId {
   int index_;
 };
 
+// A field holds a text (an edit field), the index of an entry of its list, or a flag.
 enum class TFieldKind { Text, ItemIndex, Flag };
 
-// What the window holds in a field when it opens, and how the field is reached.
+// What a field is to the vehicle: an input of the vehicle page, one of the two results the brake
+// force calculator writes, or a setting of the tests page.
+enum class TFieldRole { VehicleInput, CalculatorResult, TestSetting };
+
+// What a script may expect a number field to hold; the command line warns below the minimum.
+// `quantity` names what the number is in that warning ("a negative mass").
+struct TExpectedRange {
+  double minimum = -std::numeric_limits<double>::infinity();
+  std::string_view quantity;
+};
+
+// Everything the program knows of one field, in one place: how the window shows it, what the
+// files and the command line call it, what it holds when the window opens, and who uses it.
 struct TFieldDescription {
   TFieldId id;
-  std::string_view member;   // the member name, as the command line and the tests spell it
+  std::string_view member;   // the member name, as files, the command line and the tests spell it
   std::string_view control;  // the window's control
+  std::string_view captionControl;  // the window's caption label beside it, empty for none
   TFieldKind kind;
+  TFieldRole role;
+  std::string_view label;        // the window's caption ("Masa"; a check box's own text)
+  std::string_view title;        // the caption spelled out, as a calculation sheet lists the input
+  std::string_view unit;         // "t", "kN"; empty for a count, a ratio, a list or a flag
   std::string_view defaultText;  // Text fields
   int defaultIndex;              // ItemIndex fields
   bool defaultFlag;              // Flag fields
   bool wiredToCalculator;        // a text change runs the brake force calculator
+  bool usedByRun;                // the braking run reads it
+  std::span<const std::string_view> items;  // the entries of a list, by item index
+  TExpectedRange range;
+  std::string_view toolTip;  // what the field and its caption show under the mouse (Polish)
 };
 
 // All fields, in the order of their identifiers.
 const std::array<TFieldDescription, kFieldCount>& FieldDescriptions();
 const TFieldDescription& DescriptionOf(TFieldId field);
 std::optional<TFieldId> FieldByMember(std::string_view member);
+
+inline bool IsCalculatorResult(TFieldId field) {
+  return DescriptionOf(field).role == TFieldRole::CalculatorResult;
+}
+inline bool IsVehicleField(TFieldId field) {
+  return DescriptionOf(field).role != TFieldRole::TestSetting;
+}
+
+// The member names of all fields for a usage text: in field order, each run of list members
+// followed by "(item indices)" and each run of flags by "(0 or 1)", the tests page on a line of
+// its own, lines broken before `width` columns and indented by two blanks after the first.
+std::string MemberListText(std::string_view heading, std::size_t width);
 
 // The fields as the core sees them. The window implements this over its controls; the headless
 // field table implements it for the tests and the command line. Reading a field changes no

@@ -4,10 +4,6 @@ namespace tebus {
 
 namespace {
 
-constexpr std::array<std::string_view, kBlockMaterialCount> kMaterialNames = {
-    "P10 Bg", "P10 Bgu", "P10 EU07", "P10 111A", "PKP Bgu",
-    "PKP Bg", "P10 yBg", "P10 yBgu", "PKP yBg",  "PKP yBgu"};
-
 // The formulas are written for v in m/s: their speed constants are the double products of the
 // km/h constants with 3.6 (18 = 5 × 3.6, 11.052 = 3.07 × 3.6, ...), used as they are.
 
@@ -101,7 +97,7 @@ N Formula(int material, N v, N k, N t, TFrictionMemory& memory) {
 }  // namespace
 
 const std::array<std::string_view, kBlockMaterialCount>& BlockMaterialNames() {
-  return kMaterialNames;
+  return kBlockMaterialNames;
 }
 
 template <TFaultCheck Check>

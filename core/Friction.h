@@ -15,6 +15,9 @@ namespace tebus {
 constexpr int kBlockMaterialCount = 10;
 
 // The list entries, by material index.
+inline constexpr std::array<std::string_view, kBlockMaterialCount> kBlockMaterialNames = {
+    "P10 Bg", "P10 Bgu", "P10 EU07", "P10 111A", "PKP Bgu",
+    "PKP Bg", "P10 yBg", "P10 yBgu", "PKP yBg",  "PKP yBgu"};
 const std::array<std::string_view, kBlockMaterialCount>& BlockMaterialNames();
 
 // What the formulas keep from one call to the next: the exponential of the block-force term of

@@ -20,9 +20,6 @@ constexpr std::array<CylinderSize, kCylinderSizeCount> kCylinderSizes = {{
     {"8\"", 3.243f},
 }};
 
-constexpr std::array<std::string_view, kBearingTypeCount> kBearingTypeNames = {"Toczne",
-                                                                               "\u015alizgowe"};
-
 }  // namespace
 
 float CylinderArea(std::string_view sizeText) {

@@ -23,6 +23,8 @@ constexpr int kBearingTypeCount = 2;
 
 // The "Łożyska" list entries by bearing type index: rolling and plain axle bearings. The index
 // enters the running resistance of a braking test.
+inline constexpr std::array<std::string_view, kBearingTypeCount> kBearingTypeNames = {
+    "Toczne", "\u015alizgowe"};
 const std::array<std::string_view, kBearingTypeCount>& BearingTypeNames();
 
 // The mass to be braked, in t: the mass plus the rotating-mass allowance, a percentage of the

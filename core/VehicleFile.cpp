@@ -3,10 +3,9 @@
 #include <optional>
 
 #include "DecimalText.h"
-#include "Friction.h"
+#include "FieldValue.h"
 #include "Quoted.h"
 #include "Utf8.h"
-#include "Vehicle.h"
 #include "Version.h"
 
 namespace tebus {
@@ -113,16 +112,12 @@ MemberAndValue SplitLine(std::string_view line) {
   return {std::string(member), std::string(Trim(WithoutComment(value)))};
 }
 
-size_t ListSize(TFieldId field) {
-  if (field == TVehicleParameters::BlockMaterial) return BlockMaterialNames().size();
-  return BearingTypeNames().size();
-}
-
 void CheckItemIndex(const TAssignment& assignment, TItemIndexCheck check) {
   if (check == TItemIndexCheck::Any ||
       DescriptionOf(assignment.field).kind != TFieldKind::ItemIndex)
     return;
-  if (assignment.index < 0 || static_cast<size_t>(assignment.index) >= ListSize(assignment.field)) {
+  if (assignment.index < 0 ||
+      static_cast<size_t>(assignment.index) >= DescriptionOf(assignment.field).items.size()) {
     throw LineFault{std::string(DescriptionOf(assignment.field).member) + " has no item " +
                     std::to_string(assignment.index)};
   }
@@ -237,23 +232,6 @@ std::string ValueText(std::string_view text) {
   return NeedsQuotes(text) ? InQuotes(text) : std::string(text);
 }
 
-std::string FieldValue(TParameterFields& fields, const TFieldDescription& field) {
-  switch (field.kind) {
-    case TFieldKind::Text:
-      return ValueText(fields.ReadText(field.id));
-    case TFieldKind::ItemIndex:
-      return std::to_string(fields.ReadItemIndex(field.id));
-    case TFieldKind::Flag:
-      return fields.ReadFlag(field.id) ? "1" : "0";
-  }
-  return {};
-}
-
-bool IsCalculatorResult(TFieldId field) {
-  return field == TVehicleParameters::TotalBlockForce ||
-         field == TVehicleParameters::BrakePercentage;
-}
-
 }  // namespace
 
 std::string VehicleFileText(TParameterFields& fields) {
@@ -261,7 +239,8 @@ std::string VehicleFileText(TParameterFields& fields) {
   text += std::string(kMarkMember) + " = " + ValueText(DecimalMark()) + "\n";
   for (const TFieldDescription& field : FieldDescriptions()) {
     if (IsCalculatorResult(field.id)) continue;
-    text += std::string(field.member) + " = " + FieldValue(fields, field) + "\n";
+    text += std::string(field.member) + " = " + ValueText(TypedText(ReadValue(fields, field.id))) +
+            "\n";
   }
   // For the reader only: the calculator computes both again from the inputs.
   text += "# Nacisk = " + fields.ReadText(TVehicleParameters::TotalBlockForce) +

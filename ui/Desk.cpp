@@ -1,8 +1,11 @@
 #include "Desk.h"
 
+#include <QAction>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,15 +19,12 @@
 #include "ChartWindow.h"
 #include "Comparison.h"
 #include "Errors.h"
-#include "FieldTable.h"
-#include "Friction.h"
 #include "HandlerErrors.h"
 #include "ResultCsv.h"
 #include "RunReports.h"
 #include "ScatterDialog.h"
 #include "SheetTexts.h"
 #include "Units.h"
-#include "Vehicle.h"
 #include "VehicleFile.h"
 #include "VehicleFiles.h"
 #include "Version.h"
@@ -32,7 +32,6 @@
 namespace {
 
 using tebus::TFieldId;
-using tebus::TFieldKind;
 using V = tebus::TVehicleParameters;
 using T = tebus::TTestSettings;
 using tebus::charts::ChartData;
@@ -40,56 +39,48 @@ using tebus::charts::ChartKind;
 
 const QString kVehicleFileFilter = QStringLiteral("Pliki pojazdu (*.txt);;Wszystkie pliki (*)");
 
-// Where the desk sits on the page, above the decimal-mark row (page 401 × 193 px).
+// Where the desk sits on the page, above the decimal-mark row (page 401 × 193 px); the file line
+// stands in the decimal-mark row, right of its list.
 const QRect kTableArea(8, 6, 385, 106);
 const QRect kButtonArea(8, 114, 385, 26);
-
-// The window's fields read for the assessment: the texts as they stand, converted here, so that
-// a text that does not parse marks no field before the run itself reads it.
-class TQuietReads : public tebus::TParameterFields {
- public:
-  explicit TQuietReads(tebus::TParameterFields& fields) : fields_(fields) {}
-  std::string ReadText(TFieldId field) override { return fields_.ReadText(field); }
-  int ReadItemIndex(TFieldId field) override { return fields_.ReadItemIndex(field); }
-  bool ReadFlag(TFieldId field) override { return fields_.ReadFlag(field); }
-  void WriteText(TFieldId, const std::string&) override { Refuse(); }
-  void WriteItemIndex(TFieldId, int) override { Refuse(); }
-  void WriteFlag(TFieldId, bool) override { Refuse(); }
-  void SetHighlighted(TFieldId, bool) override { Refuse(); }
-
- private:
-  [[noreturn]] static void Refuse() { throw std::logic_error("the assessment writes no field"); }
-  tebus::TParameterFields& fields_;
-};
-
-bool IsCalculatorResult(TFieldId field) {
-  return field == V::TotalBlockForce || field == V::BrakePercentage;
-}
+const QRect kFileLineArea(222, 148, 171, 13);
 
 }  // namespace
 
-TDesk::TDesk(QWidget& page, QWidget& window, tebus::TParameterFields& fields)
+TDesk::TDesk(QWidget& page, QWidget& window, tebus::VehicleDocument& document)
     : QObject(&window),
       window_(window),
-      fields_(fields),
+      document_(document),
       table_(new TAssessmentTable(&page)),
       chartWindow_(std::make_unique<TChartWindow>()) {
   table_->setGeometry(kTableArea);
+  // The chart window never keeps the program running once the main window has closed.
+  chartWindow_->setAttribute(Qt::WA_QuitOnClose, false);
   AddButtons(page);
-  savedSnapshot_ = FieldsSnapshot();
+  fileLine_ = new QLabel(&page);
+  fileLine_->setObjectName("FileLine");
+  fileLine_->setGeometry(kFileLineArea);
+  ShowDocumentState();
   askAboutUnsaved = [this] {
-    const QString name = QFileInfo(currentFile_).fileName();
-    QMessageBox box(QMessageBox::Question, window_.windowTitle(),
-                    QStringLiteral("Zapisać zmiany w pliku %1?").arg(name), QMessageBox::NoButton,
+    const QString name = QFileInfo(currentFile()).fileName();
+    const QString question = name.isEmpty()
+                                 ? QStringLiteral("Zapisać zmiany w pojeździe?")
+                                 : QStringLiteral("Zapisać zmiany w pliku %1?").arg(name);
+    QMessageBox box(QMessageBox::Question, window_.windowTitle(), question, QMessageBox::NoButton,
                     &window_);
-    QPushButton* save = box.addButton(QStringLiteral("Zapisz"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(QStringLiteral("Odrzuć"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(QStringLiteral("&Zapisz"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Odrzuć"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Anuluj"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == save) return TUnsavedAnswer::Save;
     if (box.clickedButton() == discard) return TUnsavedAnswer::Discard;
     return TUnsavedAnswer::Cancel;
+  };
+  confirmEditedAfterRun = [this](const QString& line) {
+    return QMessageBox::question(&window_, window_.windowTitle(),
+                                 line + QStringLiteral("\nZapisać mimo to?")) == QMessageBox::Yes;
   };
 }
 
@@ -108,8 +99,8 @@ void TDesk::AddButtons(QWidget& page) {
     return button;
   };
   QPushButton* file =
-      add(QStringLiteral("Plik"), QStringLiteral("Pliki pojazdu: otwórz, zapisz, porównaj, "
-                                                 "rozrzut, ostatnie (Ctrl+O, Ctrl+S)"));
+      add(QStringLiteral("Plik"), QStringLiteral("Pliki pojazdu: otwórz, zapisz, cofnij, porównaj, "
+                                                 "rozrzut, ostatnie (Ctrl+O, Ctrl+S, Ctrl+Z)"));
   fileMenu_ = new QMenu(file);
   file->setMenu(fileMenu_);
   connect(fileMenu_, &QMenu::aboutToShow, this, [this] { FillFileMenu(); });
@@ -124,18 +115,16 @@ void TDesk::AddButtons(QWidget& page) {
   FillFileMenu();
 }
 
+void TDesk::UseActions(const QList<QAction*>& actions) {
+  fileActions_ = actions;
+  FillFileMenu();
+}
+
+// The menu holds the window's own actions (their keys act without the menu, declared once) and
+// entries of its own, the recent files read anew each time it opens.
 void TDesk::FillFileMenu() {
   fileMenu_->clear();
-  const auto add = [this](const QString& caption, const QKeySequence& keys, auto action) {
-    QAction* entry = fileMenu_->addAction(caption, this, [action] { RunHandler(action); });
-    entry->setShortcut(keys);
-    entry->setShortcutContext(Qt::WidgetShortcut);  // the window's own shortcuts act
-    return entry;
-  };
-  add(QStringLiteral("Otwórz…"), QKeySequence::Open, [this] { Open(); });
-  add(QStringLiteral("Zapisz"), QKeySequence::Save, [this] { Save(); });
-  add(QStringLiteral("Zapisz jako…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-      [this] { SaveAs(); });
+  for (QAction* action : fileActions_) fileMenu_->addAction(action);
   // The row has no room for two more buttons: the studies of vehicle files live here.
   fileMenu_->addSeparator();
   fileMenu_->addAction(QStringLiteral("Porównaj…"), this,
@@ -148,31 +137,71 @@ void TDesk::FillFileMenu() {
     fileMenu_->addAction(QStringLiteral("(brak ostatnich plików)"))->setEnabled(false);
   for (int i = 0; i < recent.size(); ++i) {
     const QString path = recent[i];
-    fileMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this,
-                         [this, path] { RunHandler([&] { OpenFile(path); }); });
+    fileMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), this, [this, path] {
+      RunHandler([&] {
+        if (MayReplaceFields()) OpenFile(path);
+      });
+    });
   }
+}
+
+void TDesk::ShowDocumentState() {
+  const QString name = QFileInfo(currentFile()).fileName();
+  QString line = QStringLiteral("Plik: ") + (name.isEmpty() ? QStringLiteral("nowy") : name);
+  if (document_.unsaved()) line += QStringLiteral(" (zmieniony)");
+  fileLine_->setToolTip(currentFile().isEmpty() ? line : currentFile());
+  fileLine_->setText(
+      fileLine_->fontMetrics().elidedText(line, Qt::ElideMiddle, fileLine_->width()));
+  fileLine_->setAccessibleName(line);
+}
+
+void TDesk::CloseWindows() {
+  chartWindow_->close();
 }
 
 // --- The run -------------------------------------------------------------------------------------
 
-std::unique_ptr<TRunRecording> TDesk::PrepareRun() {
-  TQuietReads quiet(fields_);
-  return std::make_unique<TRunRecording>(tebus::ReadAssessedVehicle(quiet),
-                                         fields_.ReadFlag(T::SpeedSweep));
+std::string TDesk::VehicleName(tebus::TParameterFields& inputs) const {
+  if (!currentFile().isEmpty()) return QFileInfo(currentFile()).completeBaseName().toStdString();
+  return "Masa " + inputs.ReadText(V::Mass) + " t, N/Q " + inputs.ReadText(V::BrakePercentage);
+}
+
+// The hash that traces the sheet to its input: of the file's bytes when the vehicle is the file
+// as opened or saved, otherwise of the inputs written as a vehicle file.
+std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs) {
+  TRunRecord run{.inputs = inputs,
+                 .revision = document_.revision(),
+                 .time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                 .vehicleName = {},
+                 .hashSubject = {},
+                 .hash = {},
+                 .tests = {},
+                 .series = false,
+                 .chart = {}};
+  run.vehicleName = VehicleName(run.inputs);
+  if (!document_.origin().path.empty() && !document_.unsaved()) {
+    run.hashSubject = "pliku " + QFileInfo(currentFile()).fileName().toStdString();
+    run.hash = document_.origin().sha256;
+  } else {
+    run.hashSubject = "tekstu pojazdu";
+    run.hash = tebus::charts::Sha256Hex(tebus::VehicleFileText(run.inputs));
+  }
+  pendingRun_ = std::move(run);
+  return std::make_unique<TRunRecording>(tebus::ReadAssessedVehicle(pendingRun_->inputs),
+                                         pendingRun_->inputs.ReadFlag(T::SpeedSweep));
 }
 
 void TDesk::RunEnded(TRunRecording& run) {
   run.Finish();
-  lastTests_ = run.assessments();
-  lastSeries_ = run.series();
-  lastChart_ = ChartOf(run);
-  table_->ShowRun(lastTests_, lastSeries_);
-  chartWindow_->ShowRun(lastChart_);
-}
-
-std::string TDesk::VehicleName() {
-  if (!currentFile_.isEmpty()) return QFileInfo(currentFile_).completeBaseName().toStdString();
-  return "Masa " + fields_.ReadText(V::Mass) + " t, N/Q " + fields_.ReadText(V::BrakePercentage);
+  if (!pendingRun_) return;
+  TRunRecord record = std::move(*pendingRun_);
+  pendingRun_.reset();
+  record.tests = run.assessments();
+  record.series = run.series();
+  record.chart = ChartOf(run, record.vehicleName);
+  lastRun_ = std::move(record);
+  table_->ShowRun(lastRun_->tests, lastRun_->series);
+  chartWindow_->ShowRun(lastRun_->chart);
 }
 
 namespace {
@@ -189,29 +218,10 @@ tebus::charts::NamedSeries SeriesOf(const std::string& name,
   return series;
 }
 
-tebus::FieldTable CopyOf(tebus::TParameterFields& fields) {
-  tebus::FieldTable table;
-  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
-    switch (field.kind) {
-      case TFieldKind::Text:
-        table.WriteText(field.id, fields.ReadText(field.id));
-        break;
-      case TFieldKind::ItemIndex:
-        table.WriteItemIndex(field.id, fields.ReadItemIndex(field.id));
-        break;
-      case TFieldKind::Flag:
-        table.WriteFlag(field.id, fields.ReadFlag(field.id));
-        break;
-    }
-  }
-  return table;
-}
-
 }  // namespace
 
-ChartData TDesk::ChartOf(const TRunRecording& run) {
+ChartData TDesk::ChartOf(const TRunRecording& run, const std::string& name) const {
   ChartData chart;
-  const std::string name = VehicleName();
   if (run.series()) {
     chart.kind = ChartKind::Series;
     chart.title = "Droga i czas hamowania";
@@ -226,88 +236,71 @@ ChartData TDesk::ChartOf(const TRunRecording& run) {
   return chart;
 }
 
-// --- Vehicle files
-// --------------------------------------------------------------------------------
+// --- Vehicle files -------------------------------------------------------------------------------
 
-// Every field a file holds, as it stands; equal snapshots are equal files.
-std::string TDesk::FieldsSnapshot() {
-  std::string snapshot;
-  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
-    if (IsCalculatorResult(field.id)) continue;
-    snapshot += std::string(field.member) + "=";
-    switch (field.kind) {
-      case TFieldKind::Text:
-        snapshot += fields_.ReadText(field.id);
-        break;
-      case TFieldKind::ItemIndex:
-        snapshot += std::to_string(fields_.ReadItemIndex(field.id));
-        break;
-      case TFieldKind::Flag:
-        snapshot += fields_.ReadFlag(field.id) ? "1" : "0";
-        break;
-    }
-    snapshot += '\n';
-  }
-  return snapshot;
+QString TDesk::currentFile() const {
+  return QString::fromStdString(document_.origin().path);
 }
 
 void TDesk::Open() {
+  if (!MayReplaceFields()) return;
   const QString path =
       QFileDialog::getOpenFileName(&window_, QStringLiteral("Otwórz plik pojazdu"),
-                                   QFileInfo(currentFile_).path(), kVehicleFileFilter);
+                                   QFileInfo(currentFile()).path(), kVehicleFileFilter);
   if (!path.isEmpty()) OpenFile(path);
 }
 
-// The file is read and checked whole first: a file refused changes no field.
+// The file is read and checked whole first: a file refused changes no field. Its assignments
+// and the brake force computed after them are one step of undo.
 void TDesk::OpenFile(const QString& path) {
-  const std::vector<tebus::TAssignment> assignments = ReadVehicleFileAt(path);
-  tebus::ApplyAssignments(fields_, assignments);
-  // As a click on "Nacisk" does: the brake force of the vehicle just read, whatever it was.
-  tebus::ComputeBrakeForce(fields_);
-  currentFile_ = QFileInfo(path).absoluteFilePath();
-  fileText_ = tebus::VehicleFileText(fields_);
-  savedSnapshot_ = FieldsSnapshot();
-  Remember(currentFile_);
+  const TVehicleFileContent file = ReadVehicleFileAt(path);
+  {
+    tebus::TDocumentStep step(document_);
+    tebus::ApplyAssignments(document_, file.assignments);
+    // As a click on "Nacisk" does: the brake force of the vehicle just read, whatever it was.
+    tebus::ComputeBrakeForce(document_);
+  }
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  document_.SetSaved({.path = absolute.toStdString(),
+                      .bytes = file.bytes,
+                      .sha256 = tebus::charts::Sha256Hex(file.bytes)});
+  Remember(absolute);
 }
 
 void TDesk::Save() {
-  if (currentFile_.isEmpty()) {
+  if (currentFile().isEmpty()) {
     SaveAs();
   } else {
-    SaveFile(currentFile_);
+    SaveFile(currentFile());
   }
 }
 
 void TDesk::SaveAs() {
   QString path = QFileDialog::getSaveFileName(
       &window_, QStringLiteral("Zapisz plik pojazdu"),
-      currentFile_.isEmpty() ? QStringLiteral("pojazd.txt") : currentFile_, kVehicleFileFilter);
+      currentFile().isEmpty() ? QStringLiteral("pojazd.txt") : currentFile(), kVehicleFileFilter);
   if (!path.isEmpty()) SaveFile(path);
 }
 
 void TDesk::SaveFile(const QString& path) {
-  const std::string text = tebus::VehicleFileText(fields_);
+  const std::string text = tebus::VehicleFileText(document_);
   WriteVehicleFileAt(path, text);
-  currentFile_ = QFileInfo(path).absoluteFilePath();
-  fileText_ = text;
-  savedSnapshot_ = FieldsSnapshot();
-  Remember(currentFile_);
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  document_.SetSaved(
+      {.path = absolute.toStdString(), .bytes = text, .sha256 = tebus::charts::Sha256Hex(text)});
+  Remember(absolute);
 }
 
 void TDesk::Remember(const QString& path) {
   RememberVehicleFile(path);
 }
 
-bool TDesk::HasUnsavedChanges() {
-  return !currentFile_.isEmpty() && FieldsSnapshot() != savedSnapshot_;
-}
-
-bool TDesk::MayClose() {
+bool TDesk::MayReplaceFields() {
   if (!HasUnsavedChanges()) return true;
   switch (askAboutUnsaved()) {
     case TUnsavedAnswer::Save:
-      SaveFile(currentFile_);
-      return true;
+      Save();
+      return !HasUnsavedChanges();  // a save dialog closed without a name saved nothing
     case TUnsavedAnswer::Discard:
       return true;
     case TUnsavedAnswer::Cancel:
@@ -324,30 +317,42 @@ void TDesk::ShowChart() {
   chartWindow_->activateWindow();
 }
 
+QString TDesk::EditedAfterRunLine() const {
+  return QStringLiteral("Dane pojazdu zmieniono po teście: wyniki dotyczą danych z godz. %1")
+      .arg(lastRun_->time);
+}
+
+// Before any file dialog: without a run there is nothing to write; after an edit the user is
+// told that the results are those of the vehicle as it was.
+bool TDesk::MayWriteRunResults(const QString& what) {
+  if (!lastRun_) {
+    throw tebus::Exception("Brak wyników " + what.toStdString() + ": najpierw wykonaj test.");
+  }
+  if (SameInputs(lastRun_->inputs.contents(), document_.contents())) return true;
+  return confirmEditedAfterRun(EditedAfterRunLine());
+}
+
 void TDesk::WriteSheet() {
+  if (!MayWriteRunResults(QStringLiteral("do karty"))) return;
   const QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Karta obliczeniowa"),
                                                     QStringLiteral("karta.pdf"),
                                                     QStringLiteral("Dokument PDF (*.pdf)"));
   if (!path.isEmpty()) WriteSheetFile(path);
 }
 
-// The saved file's text when the fields are as saved; otherwise the fields written as a file.
-std::string TDesk::SheetHash(std::string& subject) {
-  if (!currentFile_.isEmpty() && !HasUnsavedChanges()) {
-    subject = "pliku " + QFileInfo(currentFile_).fileName().toStdString();
-    return tebus::charts::Sha256Hex(fileText_);
-  }
-  subject = "tekstu pojazdu";
-  return tebus::charts::Sha256Hex(tebus::VehicleFileText(fields_));
-}
-
+// The sheet of the last run: the inputs it braked, their hash, its rows and chart.
 void TDesk::WriteSheetFile(const QString& path) {
+  if (!lastRun_) throw tebus::Exception("Brak wyników do karty: najpierw wykonaj test.");
   tebus::charts::TSheetContent sheet;
-  static_cast<tebus::charts::TSheetTexts&>(sheet) =
-      tebus::charts::SheetTextsOf(fields_, lastTests_, lastSeries_, VehicleName());
+  static_cast<tebus::charts::TSheetTexts&>(sheet) = tebus::charts::SheetTextsOf(
+      lastRun_->inputs, lastRun_->tests, lastRun_->series, lastRun_->vehicleName);
   sheet.dateTime = tebus::charts::SheetDateTime();
-  sheet.vehicleHash = SheetHash(sheet.hashSubject);
-  if (!lastTests_.empty()) sheet.chart = tebus::charts::SheetChart(lastChart_);
+  sheet.hashSubject = lastRun_->hashSubject;
+  sheet.vehicleHash = lastRun_->hash;
+  if (!SameInputs(lastRun_->inputs.contents(), document_.contents())) {
+    sheet.note = EditedAfterRunLine().toStdString();
+  }
+  if (!lastRun_->tests.empty()) sheet.chart = tebus::charts::SheetChart(lastRun_->chart);
   try {
     tebus::charts::WriteCalculationSheet(sheet, path.toStdString());
   } catch (const std::runtime_error& error) {
@@ -358,6 +363,7 @@ void TDesk::WriteSheetFile(const QString& path) {
 // --- Export --------------------------------------------------------------------------------------
 
 void TDesk::ExportCsv() {
+  if (!MayWriteRunResults(QStringLiteral("do eksportu"))) return;
   const QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Eksport CSV"),
                                                     QStringLiteral("wyniki.csv"),
                                                     QStringLiteral("Plik CSV (*.csv)"));
@@ -365,9 +371,9 @@ void TDesk::ExportCsv() {
 }
 
 void TDesk::ExportCsvFile(const QString& path) {
-  if (lastTests_.empty())
+  if (!lastRun_ || lastRun_->tests.empty())
     throw tebus::Exception("Brak wyników do eksportu: najpierw wykonaj test.");
-  WriteWholeFileAt(path, tebus::ResultCsvText(lastTests_));
+  WriteWholeFileAt(path, tebus::ResultCsvText(lastRun_->tests));
 }
 
 // --- Comparison and scatter ----------------------------------------------------------------------
@@ -375,7 +381,7 @@ void TDesk::ExportCsvFile(const QString& path) {
 void TDesk::Compare() {
   const QStringList paths =
       QFileDialog::getOpenFileNames(&window_, QStringLiteral("Porównaj pliki pojazdów"),
-                                    QFileInfo(currentFile_).path(), kVehicleFileFilter);
+                                    QFileInfo(currentFile()).path(), kVehicleFileFilter);
   if (paths.size() == 1)
     throw tebus::Exception("Do porównania potrzebne są co najmniej dwa pliki.");
   if (!paths.isEmpty()) CompareFiles(paths);
@@ -387,8 +393,7 @@ void TDesk::CompareFiles(const QStringList& paths) {
   std::vector<tebus::FieldTable> vehicles;
   std::vector<std::string> names;
   for (const QString& path : paths) {
-    const std::vector<tebus::TAssignment> assignments = ReadVehicleFileAt(path);
-    tebus::ApplyAssignments(vehicles.emplace_back(), assignments);
+    tebus::ApplyAssignments(vehicles.emplace_back(), ReadVehicleFileAt(path).assignments);
     names.push_back(QFileInfo(path).fileName().toStdString());
   }
   ChartData chart;
@@ -407,7 +412,7 @@ void TDesk::CompareFiles(const QStringList& paths) {
 }
 
 void TDesk::Scatter() {
-  TScatterDialog dialog(CopyOf(fields_), &window_);
+  TScatterDialog dialog(document_.Snapshot(), &window_);
   dialog.showHistogram = [this](const ChartData& chart) {
     chartWindow_->ShowRun(chart);
     ShowChart();

@@ -1,59 +1,83 @@
 #pragma once
 
-// The engineer's desk on the "Różne" page: the assessment of the last run, and one row of
-// buttons for what the original window lacks: vehicle files (open, save, the last five), the
-// chart window and the calculation sheet. The main window's three original pages are untouched;
-// the desk reaches the fields only through the core's interface.
+// The engineer's desk on the "Różne" page: the assessment of the last run, one row of buttons for
+// what the original window lacks (vehicle files: open, save, the last five; the chart window;
+// the calculation sheet; the CSV export) and a line naming the vehicle's file. The main window's
+// three original pages are untouched; the desk reads and writes the vehicle document only.
+//
+// A run keeps a copy of the inputs it braked: its rows, assessment, chart, export and sheet
+// belong to that copy, whatever is edited after it.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Assessment.h"
 #include "ChartData.h"
-#include "Fields.h"
+#include "FieldTable.h"
 #include "RunRecording.h"
+#include "VehicleDocument.h"
 
+class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QWidget;
 class TAssessmentTable;
 class TChartWindow;
 
-// What to do with unsaved changes when the window closes.
+// What to do with unsaved changes before the vehicle is replaced or the window closes.
 enum class TUnsavedAnswer { Save, Discard, Cancel };
 
 class TDesk : public QObject {
   Q_OBJECT
 
  public:
-  // Puts the table and the buttons on `page`; `window` parents the dialogs and the chart window.
-  TDesk(QWidget& page, QWidget& window, tebus::TParameterFields& fields);
+  // Puts the table, the buttons and the file line on `page`; `window` parents the dialogs and
+  // the chart window.
+  TDesk(QWidget& page, QWidget& window, tebus::VehicleDocument& document);
   ~TDesk() override;
 
-  // Before a run: what the assessment needs of the vehicle, read without touching any field,
-  // and a probe that records the run.
-  std::unique_ptr<TRunRecording> PrepareRun();
+  // The window's actions the "Plik" menu offers beside its own entries (open, save, save as,
+  // undo, redo): the same actions, so that each key is declared once.
+  void UseActions(const QList<QAction*>& actions);
+
+  // Before a run: the copy of the document it brakes (`inputs`, kept for the sheet and the
+  // export) and a probe that records the run.
+  std::unique_ptr<TRunRecording> PrepareRun(const tebus::FieldTable& inputs);
   // After a run, also a failed one: the assessment, the chart and the sheet show what was
   // computed.
   void RunEnded(TRunRecording& run);
 
-  // Vehicle files. The variants without a path ask for one.
+  // Vehicle files. The variants without a path ask for one; Open asks about unsaved changes
+  // first, OpenFile does not.
   void Open();
   void OpenFile(const QString& path);
   void Save();
   void SaveAs();
   void SaveFile(const QString& path);
-  const QString& currentFile() const { return currentFile_; }
-  bool HasUnsavedChanges();
-  // Whether the window may close: true when nothing is unsaved or the user saved or discarded.
-  bool MayClose();
+  QString currentFile() const;
+  bool HasUnsavedChanges() const { return document_.unsaved(); }
+  // Whether the vehicle may be replaced (a file opened, a preset) or the window close: true when
+  // nothing is unsaved or the user saved or discarded the changes.
+  bool MayReplaceFields();
+  bool MayClose() { return MayReplaceFields(); }
   // Asks the user; the tests answer instead.
   std::function<TUnsavedAnswer()> askAboutUnsaved;
+  // Asked before a sheet or an export of a run whose vehicle was edited after it, with the line
+  // that says so; true goes on. The tests answer instead.
+  std::function<bool(const QString& line)> confirmEditedAfterRun;
+
+  // The file line: "Plik: wagon.txt (zmieniony)".
+  void ShowDocumentState();
+  QLabel& fileLine() { return *fileLine_; }
+  // Closes the desk's own windows, as the main window closes.
+  void CloseWindows();
 
   // The chart window, shown and raised.
   void ShowChart();
@@ -77,26 +101,37 @@ class TDesk : public QObject {
   TAssessmentTable& table() { return *table_; }
 
  private:
+  // What a run braked and computed, for the sheet and the export.
+  struct TRunRecord {
+    tebus::FieldTable inputs;
+    unsigned long long revision = 0;  // the document's when the run started
+    QString time;                     // "14:03:12"
+    std::string vehicleName;
+    std::string hashSubject;  // "pliku wagon.txt" or "tekstu pojazdu"
+    std::string hash;
+    std::vector<tebus::TTestAssessment> tests;
+    bool series = false;
+    tebus::charts::ChartData chart;
+  };
+
   void AddButtons(QWidget& page);
   void FillFileMenu();
   void Remember(const QString& path);
-  std::string FieldsSnapshot();
-  std::string VehicleName();
-  tebus::charts::ChartData ChartOf(const TRunRecording& run);
-  std::string SheetHash(std::string& subject);
+  std::string VehicleName(tebus::TParameterFields& inputs) const;
+  tebus::charts::ChartData ChartOf(const TRunRecording& run, const std::string& name) const;
+  // Whether a sheet or an export of the last run may go on: there is one, and it was made of the
+  // vehicle as it stands or the user goes on all the same.
+  bool MayWriteRunResults(const QString& what);
+  QString EditedAfterRunLine() const;
 
   QWidget& window_;
-  tebus::TParameterFields& fields_;
+  tebus::VehicleDocument& document_;
   TAssessmentTable* table_;
   QMenu* fileMenu_ = nullptr;
+  QList<QAction*> fileActions_;
+  QLabel* fileLine_ = nullptr;
   std::unique_ptr<TChartWindow> chartWindow_;
 
-  QString currentFile_;
-  std::string fileText_;       // the current file's text as last read or written
-  std::string savedSnapshot_;  // the fields at that moment
-
-  // The last run, for the sheet.
-  std::vector<tebus::TTestAssessment> lastTests_;
-  bool lastSeries_ = false;
-  tebus::charts::ChartData lastChart_;
+  std::optional<TRunRecord> pendingRun_;  // between PrepareRun and RunEnded
+  std::optional<TRunRecord> lastRun_;
 };

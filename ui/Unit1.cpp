@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QTimer>
 #include <stdexcept>
 
@@ -24,6 +24,7 @@
 #include "DesktopCentre.h"
 #include "Errors.h"
 #include "FieldMark.h"
+#include "FieldValue.h"
 #include "Friction.h"
 #include "HandlerErrors.h"
 #include "Presets.h"
@@ -72,13 +73,23 @@ bool IsMarkable(TFieldId field) {
 }
 
 // The entries of a list field, as the core numbers them.
-QStringList ListItems(TFieldId field) {
-  if (field == TVehicleParameters::BlockMaterial) return FromCore(tebus::BlockMaterialNames());
-  return FromCore(tebus::BearingTypeNames());
+QStringList ListItems(const tebus::TFieldDescription& field) {
+  QStringList list;
+  for (std::string_view item : field.items) list << FromCore(item);
+  return list;
 }
 
-bool IsVehicleField(TFieldId field) {
-  return field.index() < tebus::kVehicleFieldCount;
+using tebus::IsVehicleField;
+
+// A key the window's own undo and redo take, which an edit field would otherwise take for its
+// own undo of its text alone.
+bool IsDocumentUndoKey(const QKeyEvent& key) {
+  const QKeySequence pressed(key.keyCombination());
+  for (QKeySequence::StandardKey standard : {QKeySequence::Undo, QKeySequence::Redo}) {
+    if (QKeySequence::keyBindings(standard).contains(pressed)) return true;
+  }
+  return pressed == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
+         pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 }
 
 // Turns a handler into a slot whose errors go to the error display instead of unwinding
@@ -91,25 +102,30 @@ auto Guarded(TForm1* form, Handler handler) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, kWindowFlags), ui_(std::make_unique<Ui::TForm1>()) {
+    : QWidget(parent, kWindowFlags),
+      ui_(std::make_unique<Ui::TForm1>()),
+      document_(std::make_unique<tebus::VehicleDocument>()) {
   ui_->setupUi(this);  // the stored layout and captions; no handler is connected yet
   setFixedSize(kClientSize);
   SizeLabelsToText();
   FindFieldControls();
   FillStockContents();
-  desk_ = new TDesk(*ui_->Panel4, *this, *this);
+  desk_ = new TDesk(*ui_->Panel4, *this, *document_);
   setAcceptDrops(true);
   ApplyToolTips(*this);
   SetInitialState();
   ConnectHandlers();
-  AddKeys();
+  AddActions();
+  ConnectDocument();
   OfferCopyAll();
   WatchKeysAndClicks();
   CentreOnDesktop(*this);
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  document_->RemoveListener(*this);
+}
 
 // The left-aligned captions of the tests page take the width of their text in the window's
 // font, as wide as it turns out to be, instead of cutting it.
@@ -133,17 +149,8 @@ void TForm1::FindFieldControls() {
 // preset captions are the core's. No handler is connected yet, so nothing fires.
 void TForm1::FillStockContents() {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
-    switch (field.kind) {
-      case TFieldKind::Text:
-        EditOf(field.id)->setText(FromCore(field.defaultText));
-        break;
-      case TFieldKind::ItemIndex:
-        ComboBoxOf(field.id)->addItems(ListItems(field.id));
-        break;
-      case TFieldKind::Flag:
-        CheckBoxOf(field.id)->setChecked(field.defaultFlag);
-        break;
-    }
+    if (field.kind == TFieldKind::ItemIndex) ComboBoxOf(field.id)->addItems(ListItems(field));
+    if (field.kind != TFieldKind::ItemIndex) ShowField(field.id);
   }
   ui_->Button2->setText(FromCore(tebus::Preset412ZaP.caption));
   ui_->Button3->setText(FromCore(tebus::Preset412ZaL.caption));
@@ -164,23 +171,35 @@ void TForm1::SetInitialState() {
   ui_->DecimalMarkRow->ShowChoice(StoredDecimalMarkChoice());
   setWindowTitle(FromCore(tebus::StatusLine(InitialSnapshot())));
   ShowTestButtonIdle();
-  for (TFieldId list :
-       {TFieldId(TVehicleParameters::BearingType), TFieldId(TVehicleParameters::BlockMaterial)}) {
-    WriteItemIndex(list, tebus::DescriptionOf(list).defaultIndex);
+  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.kind == TFieldKind::ItemIndex) ShowField(field.id);
   }
 }
 
-// A field's mark is decided before the calculator runs on its new text (the order of the
-// connections is the order of the calls), so that the calculator can mark it again.
+// Every input goes into the document as the user makes it. A text field's mark is decided before
+// the document takes its new text, so that the calculator the document runs can mark it again.
 void TForm1::ConnectHandlers() {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
-    if (!IsMarkable(field.id)) continue;
-    connect(EditOf(field.id), &QLineEdit::textChanged, this,
-            [this, id = field.id] { RunHandler([&] { RecheckMark(id); }); });
-  }
-  for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
-    if (!field.wiredToCalculator) continue;
-    connect(EditOf(field.id), &QLineEdit::textChanged, this, Guarded(this, &TForm1::Edit5Change));
+    const TFieldId id = field.id;
+    switch (field.kind) {
+      case TFieldKind::Text:
+        connect(EditOf(id), &QLineEdit::textChanged, this, [this, id](const QString& text) {
+          RunHandler([&] {
+            RecheckMark(id);
+            document_->WriteText(id, text.toStdString());
+          });
+        });
+        break;
+      case TFieldKind::ItemIndex:
+        connect(ComboBoxOf(id), &QComboBox::currentIndexChanged, this, [this, id](int index) {
+          RunHandler([&] { document_->WriteItemIndex(id, index); });
+        });
+        break;
+      case TFieldKind::Flag:
+        connect(CheckBoxOf(id), &QCheckBox::toggled, this,
+                [this, id](bool state) { RunHandler([&] { document_->WriteFlag(id, state); }); });
+        break;
+    }
   }
   connect(ui_->TabControl1, &QTabBar::currentChanged, this,
           Guarded(this, &TForm1::TabControl1Change));
@@ -192,31 +211,90 @@ void TForm1::ConnectHandlers() {
           [this](TDecimalMarkChoice choice) { RunHandler([&] { DecimalMarkChosen(choice); }); });
 }
 
-// F5 and Ctrl+Enter run the test from any page and any control, as "Test" does; Ctrl+Tab and
-// Ctrl+Shift+Tab go to the next and the previous page. A held key starts nothing more.
-void TForm1::AddKeys() {
-  const auto add = [this](QKeySequence keys, auto handler) {
-    auto* shortcut = new QShortcut(keys, this);
-    shortcut->setAutoRepeat(false);
-    connect(shortcut, &QShortcut::activated, this, Guarded(this, handler));
+// Undo and redo restore the inputs as they were; the calculator then shows their results (and
+// marks what it cannot take) under the decimal mark of now.
+void TForm1::ConnectDocument() {
+  document_->AddListener(*this);
+  StateChanged();
+}
+
+// Every command with keys is one action of the window, declared here once, so that its keys act
+// from every page and every control, whatever menu was opened before; the desk's menu shows the
+// same actions. A held key starts nothing more. F5 and Ctrl+Enter run the test as "Test" does;
+// Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous page.
+void TForm1::AddActions() {
+  struct TKeyedCommand {
+    const char* name;
+    QString caption;
+    QList<QKeySequence> keys;
+    std::function<void()> run;
   };
-  add(QKeySequence(Qt::Key_F5), &TForm1::Button1Click);
-  add(QKeySequence(Qt::CTRL | Qt::Key_Return), &TForm1::Button1Click);
-  add(QKeySequence(Qt::CTRL | Qt::Key_Enter), &TForm1::Button1Click);
-  add(QKeySequence(Qt::CTRL | Qt::Key_Tab), &TForm1::ShowNextPage);
-  add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), &TForm1::ShowPreviousPage);
-  // The desk's: vehicle files, the chart window and the calculation sheet.
-  const auto addDesk = [this](QKeySequence keys, void (TDesk::*action)()) {
-    auto* shortcut = new QShortcut(keys, this);
-    shortcut->setAutoRepeat(false);
-    connect(shortcut, &QShortcut::activated, this,
-            [this, action] { RunHandler([&] { (desk_->*action)(); }); });
+  const TKeyedCommand commands[] = {
+      {"RunTest",
+       QStringLiteral("Test"),
+       {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+        QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+       [this] { Button1Click(); }},
+      {"NextPage",
+       QStringLiteral("Następna strona"),
+       {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+       [this] { ShowNextPage(); }},
+      {"PreviousPage",
+       QStringLiteral("Poprzednia strona"),
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+       [this] { ShowPreviousPage(); }},
+      {"Undo",
+       QStringLiteral("Cofnij"),
+       {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+       [this] {
+         document_->Undo();
+         Edit5Change();
+       }},
+      {"Redo",
+       QStringLiteral("Ponów"),
+       {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+       [this] {
+         document_->Redo();
+         Edit5Change();
+       }},
+      {"Open",
+       QStringLiteral("Otwórz…"),
+       {QKeySequence(Qt::CTRL | Qt::Key_O)},
+       [this] { desk_->Open(); }},
+      {"Save",
+       QStringLiteral("Zapisz"),
+       {QKeySequence(Qt::CTRL | Qt::Key_S)},
+       [this] { desk_->Save(); }},
+      {"SaveAs",
+       QStringLiteral("Zapisz jako…"),
+       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+       [this] { desk_->SaveAs(); }},
+      {"ShowChart",
+       QStringLiteral("Wykres"),
+       {QKeySequence(Qt::CTRL | Qt::Key_G)},
+       [this] { desk_->ShowChart(); }},
+      {"WriteSheet",
+       QStringLiteral("Karta PDF…"),
+       {QKeySequence(Qt::CTRL | Qt::Key_P)},
+       [this] { desk_->WriteSheet(); }},
   };
-  addDesk(QKeySequence(Qt::CTRL | Qt::Key_O), &TDesk::Open);
-  addDesk(QKeySequence(Qt::CTRL | Qt::Key_S), &TDesk::Save);
-  addDesk(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TDesk::SaveAs);
-  addDesk(QKeySequence(Qt::CTRL | Qt::Key_G), &TDesk::ShowChart);
-  addDesk(QKeySequence(Qt::CTRL | Qt::Key_P), &TDesk::WriteSheet);
+  for (const TKeyedCommand& command : commands) {
+    auto* entry = new QAction(command.caption, this);
+    entry->setObjectName(QString::fromLatin1(command.name));
+    entry->setShortcuts(command.keys);
+    entry->setShortcutContext(Qt::WindowShortcut);
+    entry->setAutoRepeat(false);
+    connect(entry, &QAction::triggered, this, [run = command.run] { RunHandler(run); });
+    addAction(entry);
+  }
+  desk_->UseActions(
+      {action("Open"), action("Save"), action("SaveAs"), action("Undo"), action("Redo")});
+}
+
+QAction* TForm1::action(const QString& name) const {
+  auto* found = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+  if (found == nullptr) throw std::logic_error("the window has no action " + name.toStdString());
+  return found;
 }
 
 // The results list's context menu: the usual entries and "Kopiuj wszystko", every row at once.
@@ -235,7 +313,9 @@ void TForm1::OfferCopyAll() {
 // fields, are watched without taking them from the controls, which handle them as usual.
 void TForm1::WatchKeysAndClicks() {
   for (QWidget* control : fieldControls_) {
-    if (IsKeyUpSource(control) || IsResultField(control)) control->installEventFilter(this);
+    if (IsKeyUpSource(control) || IsResultField(control) || qobject_cast<QLineEdit*>(control)) {
+      control->installEventFilter(this);
+    }
   }
 }
 
@@ -253,6 +333,11 @@ bool TForm1::IsResultField(const QObject* control) const {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Undo and redo are the document's: an edit field does not claim their keys for its own.
+  if (event->type() == QEvent::ShortcutOverride &&
+      IsDocumentUndoKey(*static_cast<QKeyEvent*>(event))) {
+    return true;
+  }
   if (event->type() == QEvent::KeyRelease && IsKeyUpSource(watched)) {
     OnKeyRelease(static_cast<QKeyEvent*>(event));
   } else if (event->type() == QEvent::MouseButtonRelease && IsResultField(watched)) {
@@ -324,18 +409,21 @@ void TForm1::DecimalMarkChosen(TDecimalMarkChoice choice) {
 }
 
 void TForm1::Edit5Change() {
-  tebus::ComputeBrakeForce(*this);
+  tebus::ComputeBrakeForce(*document_);
 }
 
-// The run reports to the window through the assessment's observer, which passes every report on
-// unchanged; the desk's recording takes copies of the run's state through the step probe.
+// The run brakes a copy of the document as it stands, so that the rows, the assessment, the
+// chart and the sheet all belong to the same inputs, whatever is edited later. It reports to the
+// window through the assessment's observer, which passes every report on unchanged; the desk's
+// recording takes copies of the run's state through the step probe.
 void TForm1::Button1Click() {
-  const std::unique_ptr<TRunRecording> recording = desk_->PrepareRun();
+  tebus::FieldTable inputs = document_->Snapshot();
+  const std::unique_ptr<TRunRecording> recording = desk_->PrepareRun(inputs);
   tebus::TAssessingObserver observer(*this, recording->collector());
   tebus::TRunOptions options;
   options.probe = recording.get();
   try {
-    tebus::RunBrakingTest(*this, observer, options);
+    tebus::RunBrakingTest(inputs, observer, options);
   } catch (...) {
     desk_->RunEnded(*recording);  // what was computed before the error
     RunFailed();
@@ -350,6 +438,7 @@ void TForm1::RunFailed() {
     ShowTestButtonIdle();
     if (error.fieldIndex()) {
       const TFieldId field = TFieldId::FromIndex(*error.fieldIndex());
+      SetMarked(*EditOf(field), true);
       AfterHandlerErrorShown([this, field] { FocusField(field); });
     }
     throw;
@@ -366,8 +455,9 @@ void TForm1::OpenAtStart(const QString& path) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   bool mayClose = false;
-  RunHandler([&] { mayClose = desk_->MayClose(); });
+  RunHandler([&] { mayClose = desk_->MayReplaceFields(); });
   if (mayClose) {
+    desk_->CloseWindows();
     QWidget::closeEvent(event);
   } else {
     event->ignore();
@@ -383,19 +473,29 @@ void TForm1::dropEvent(QDropEvent* event) {
   if (urls.isEmpty() || !urls.front().isLocalFile()) return;
   event->acceptProposedAction();
   const QString path = urls.front().toLocalFile();
-  RunHandler([&] { desk_->OpenFile(path); });
+  RunHandler([&] {
+    if (desk_->MayReplaceFields()) desk_->OpenFile(path);
+  });
 }
 
 void TForm1::Button2Click() {
-  tebus::ApplyVehiclePreset(*this, tebus::Preset412ZaP);
+  ApplyPreset(tebus::Preset412ZaP);
 }
 
 void TForm1::Button3Click() {
-  tebus::ApplyVehiclePreset(*this, tebus::Preset412ZaL);
+  ApplyPreset(tebus::Preset412ZaL);
 }
 
 void TForm1::Button4Click() {
-  tebus::ApplyVehiclePreset(*this, tebus::Preset111A);
+  ApplyPreset(tebus::Preset111A);
+}
+
+// A preset replaces the vehicle: unsaved changes are asked about first, and the preset's
+// seventeen writes are one step of undo.
+void TForm1::ApplyPreset(const tebus::TVehiclePreset& preset) {
+  if (!desk_->MayReplaceFields()) return;
+  tebus::TDocumentStep step(*document_);
+  tebus::ApplyVehiclePreset(*document_, preset);
 }
 
 // F1 starts a test whatever modifiers are held, and whether or not the button is enabled.
@@ -404,19 +504,6 @@ void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers) {
 }
 
 // --- Marks on fields the core could not take ----------------------------------------------------
-
-// Every numeric read goes through here, the calculator's (which shows zeros on a failure and
-// says no more) and the run's: a text that does not convert marks its field.
-tebus::Ext TForm1::ReadNumber(TFieldId field) {
-  QLineEdit* edit = EditOf(field);
-  try {
-    return numbers_.Value(field, edit->text(),
-                          [](const QString& text) { return text.toStdString(); });
-  } catch (const tebus::EConvertError&) {
-    SetMarked(*edit, true);
-    throw;
-  }
-}
 
 // A changed text loses its mark; a cylinder size outside the table is marked at once, since
 // nothing converts it (its area is simply 0).
@@ -458,44 +545,48 @@ QCheckBox* TForm1::CheckBoxOf(TFieldId field) const {
   return box;
 }
 
-std::string TForm1::ReadText(TFieldId field) {
-  return EditOf(field)->text().toStdString();
+// --- The document --------------------------------------------------------------------------
+
+// Shows the document's value of a field. A control that shows it already is left alone, so
+// that its change signal, which writes the document, fires only for a real change.
+void TForm1::ShowField(TFieldId field) {
+  const tebus::TFieldValue value = tebus::ReadValue(*document_, field);
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    QLineEdit* edit = EditOf(field);
+    const QString shown = FromCore(*text);
+    if (edit->text() != shown) edit->setText(shown);
+  } else if (const auto* index = std::get_if<int>(&value)) {
+    QComboBox* list = ComboBoxOf(field);
+    if (list->currentIndex() != *index) list->setCurrentIndex(*index);
+  } else {
+    QCheckBox* box = CheckBoxOf(field);
+    if (box->isChecked() != std::get<bool>(value)) box->setChecked(std::get<bool>(value));
+  }
 }
 
-// Setting a different text fires the field's change signal at once, so a wired field's
-// calculation has run when this returns.
-void TForm1::WriteText(TFieldId field, const std::string& text) {
-  QLineEdit* edit = EditOf(field);
-  const QString newText = FromCore(text);
-  if (edit->text() == newText) return;
-  edit->setText(newText);
-}
-
-int TForm1::ReadItemIndex(TFieldId field) {
-  return ComboBoxOf(field)->currentIndex();
-}
-
-// No handler listens to a change of selection, so this fires nothing.
-void TForm1::WriteItemIndex(TFieldId field, int index) {
-  ComboBoxOf(field)->setCurrentIndex(index);
-}
-
-bool TForm1::ReadFlag(TFieldId field) {
-  return CheckBoxOf(field)->isChecked();
-}
-
-void TForm1::WriteFlag(TFieldId field, bool state) {
-  CheckBoxOf(field)->setChecked(state);
+void TForm1::FieldChanged(TFieldId field) {
+  ShowField(field);
 }
 
 // Highlighted: the selection colours of the system palette; otherwise an edit field's own.
-void TForm1::SetHighlighted(TFieldId field, bool on) {
-  QLineEdit* edit = EditOf(field);
+void TForm1::HighlightChanged(bool on) {
+  QLineEdit* edit = EditOf(TVehicleParameters::BrakePercentage);
   const QPalette& system = palette();
   QPalette colours = edit->palette();
   colours.setColor(QPalette::Text, system.color(on ? QPalette::HighlightedText : QPalette::Text));
   colours.setColor(QPalette::Base, system.color(on ? QPalette::Highlight : QPalette::Base));
   edit->setPalette(colours);
+}
+
+// A text the calculator could not take is marked (FieldMark.h) until it changes.
+void TForm1::ConversionFailed(TFieldId field) {
+  SetMarked(*EditOf(field), true);
+}
+
+void TForm1::StateChanged() {
+  desk_->ShowDocumentState();
+  action("Undo")->setEnabled(document_->CanUndo());
+  action("Redo")->setEnabled(document_->CanRedo());
 }
 
 // --- The run -----------------------------------------------------------------------------------

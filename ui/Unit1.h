@@ -1,7 +1,9 @@
 #pragma once
 
-// The main window: the vehicle, tests and results pages behind a strip of four tabs. It is the
-// core's view of the fields (TParameterFields) and of a braking test run (TRunObserver); every
+// The main window: the vehicle, tests and results pages behind a strip of four tabs. It is a
+// view of the core's vehicle document (core/VehicleDocument.h): the fields' controls show the
+// document and write every input into it, and the calculator, the run and the desk read the
+// document, never a control. It is also the view of a braking test run (TRunObserver); every
 // number it shows is computed and formatted by the core.
 //
 // Its controls keep their original names. What each one is (captions in quotes; the field of a
@@ -51,42 +53,38 @@
 #include <memory>
 #include <string>
 
-#include "ConvertedFields.h"
 #include "Fields.h"
 #include "RegionalSettings.h"
 #include "RunReports.h"
+#include "VehicleDocument.h"
 
 class QCheckBox;
 class QComboBox;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QAction;
 class QKeyEvent;
 class QLineEdit;
 class TDesk;
+
+namespace tebus {
+struct TVehiclePreset;
+}
 
 namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QWidget, public tebus::TParameterFields, public tebus::TRunObserver {
+class TForm1 : public QWidget, public tebus::TRunObserver, private tebus::TDocumentListener {
   Q_OBJECT
 
  public:
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // The fields, as the core reads and writes them.
-  std::string ReadText(tebus::TFieldId field) override;
-  void WriteText(tebus::TFieldId field, const std::string& text) override;
-  int ReadItemIndex(tebus::TFieldId field) override;
-  void WriteItemIndex(tebus::TFieldId field, int index) override;
-  bool ReadFlag(tebus::TFieldId field) override;
-  void WriteFlag(tebus::TFieldId field, bool state) override;
-  void SetHighlighted(tebus::TFieldId field, bool on) override;
-  // A text that does not convert marks its field (FieldMark.h) until the text changes. The text
-  // is compared as it is shown; UTF-8 is made of it only when it has changed.
-  tebus::Ext ReadNumber(tebus::TFieldId field) override;
+  // The vehicle the window shows and edits.
+  tebus::VehicleDocument& document() { return *document_; }
 
   // A run's reports. Each is painted before it returns: a run keeps the event loop waiting
   // until it ends, so nothing would otherwise reach the screen while it lasts.
@@ -112,6 +110,10 @@ class TForm1 : public QWidget, public tebus::TParameterFields, public tebus::TRu
   void Button4Click();
   void FormKeyUp(int key, Qt::KeyboardModifiers shift);
 
+  // The window's commands, each one action with its keys, acting from every page: "Test",
+  // the pages, undo and redo, and the desk's files, chart and sheet.
+  QAction* action(const QString& name) const;
+
   // The "Różne" page's desk: vehicle files, the assessment, the chart window and the sheet.
   TDesk& desk() { return *desk_; }
   // Opens a vehicle file once the event loop runs, as `tebus FILE` asks.
@@ -120,9 +122,9 @@ class TForm1 : public QWidget, public tebus::TParameterFields, public tebus::TRu
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
-  // Closing with unsaved changes to an opened or saved vehicle file asks first.
+  // Closing with unsaved changes asks first; the chart window closes with the main window.
   void closeEvent(QCloseEvent* event) override;
-  // A vehicle file dropped on the window is opened.
+  // A vehicle file dropped on the window is opened (after asking about unsaved changes).
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -133,7 +135,8 @@ class TForm1 : public QWidget, public tebus::TParameterFields, public tebus::TRu
   void OfferCylinderSizes();
   void SetInitialState();
   void ConnectHandlers();
-  void AddKeys();
+  void ConnectDocument();
+  void AddActions();
   void OfferCopyAll();
   void WatchKeysAndClicks();
   void ShowSelectedPage();
@@ -143,6 +146,14 @@ class TForm1 : public QWidget, public tebus::TParameterFields, public tebus::TRu
   void ShowTestButtonIdle();
   [[noreturn]] void RunFailed();
   void RecheckMark(tebus::TFieldId field);
+  void ApplyPreset(const tebus::TVehiclePreset& preset);
+  void ShowField(tebus::TFieldId field);
+
+  // The document's news.
+  void FieldChanged(tebus::TFieldId field) override;
+  void HighlightChanged(bool on) override;
+  void ConversionFailed(tebus::TFieldId field) override;
+  void StateChanged() override;
   void FocusField(tebus::TFieldId field);
   void OnKeyRelease(QKeyEvent* event);
   bool IsKeyUpSource(const QObject* control) const;
@@ -153,9 +164,9 @@ class TForm1 : public QWidget, public tebus::TParameterFields, public tebus::TRu
   QCheckBox* CheckBoxOf(tebus::TFieldId field) const;
 
   std::unique_ptr<Ui::TForm1> ui_;
+  std::unique_ptr<tebus::VehicleDocument> document_;
   std::array<QWidget*, tebus::kFieldCount> fieldControls_{};
   TDesk* desk_ = nullptr;
-  tebus::TConvertedFields<QString> numbers_;
 };
 
 // The main window of the running program; the splash window shows and hides it.

@@ -26,7 +26,7 @@ std::string Local(const QString& text) {
 
 }  // namespace
 
-std::vector<tebus::TAssignment> ReadVehicleFileAt(const QString& path) {
+TVehicleFileContent ReadVehicleFileAt(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) Refuse(path, file.errorString());
   // One byte more than allowed tells an oversized file from one of exactly the largest size.
@@ -36,8 +36,10 @@ std::vector<tebus::TAssignment> ReadVehicleFileAt(const QString& path) {
     Refuse(path, QStringLiteral("plik większy niż %1 KiB, to nie jest plik pojazdu")
                      .arg(tebus::kMaxVehicleFileBytes / 1024));
   }
-  return tebus::ParseVehicleFile(std::string_view(content.constData(), content.size()), Local(path),
-                                 tebus::TItemIndexCheck::InList);
+  TVehicleFileContent read{.bytes = content.toStdString(), .assignments = {}};
+  read.assignments =
+      tebus::ParseVehicleFile(read.bytes, Local(path), tebus::TItemIndexCheck::InList);
+  return read;
 }
 
 void WriteWholeFileAt(const QString& path, const std::string& text) {

@@ -11,10 +11,16 @@
 
 #include "Assignment.h"
 
+// A vehicle file as read: its bytes and its assignments.
+struct TVehicleFileContent {
+  std::string bytes;
+  std::vector<tebus::TAssignment> assignments;
+};
+
 // The file's assignments, checked whole before any field is touched: list indices must name an
 // entry of the window's lists. Raises tebus::EVehicleFileError "FILE:LINE: what is wrong" (or
 // "FILE: why it cannot be read" for a missing, unreadable or oversized file).
-std::vector<tebus::TAssignment> ReadVehicleFileAt(const QString& path);
+TVehicleFileContent ReadVehicleFileAt(const QString& path);
 
 // Writes `text` to `path` completely or not at all: an existing file stays as it was when any
 // part of the write fails. Raises tebus::Exception with the file and the system's reason.

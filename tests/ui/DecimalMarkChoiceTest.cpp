@@ -79,9 +79,9 @@ void DecimalMarkChoiceTest::fullStopChosenUnderACommaLocale() {
   QCOMPARE(tebus::DecimalMark(), std::string("."));
   QCOMPARE(FieldEdit(*window, TVehicleParameters::TotalBlockForce)->text(), QString("0"));
   QVERIFY_THROWS_EXCEPTION(tebus::EConvertError,
-                           window->ReadNumber(TVehicleParameters::MaxCylinderPressure));
-  window->WriteText(TVehicleParameters::MaxCylinderPressure, "3.8");
-  QCOMPARE(window->ReadNumber(TVehicleParameters::MaxCylinderPressure).value(),
+                           window->document().ReadNumber(TVehicleParameters::MaxCylinderPressure));
+  window->document().WriteText(TVehicleParameters::MaxCylinderPressure, "3.8");
+  QCOMPARE(window->document().ReadNumber(TVehicleParameters::MaxCylinderPressure).value(),
            tebus::ParseDecimal("3.8").value());
 }
 

@@ -43,13 +43,13 @@ QStringList AllFields(TForm1& window) {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
     switch (field.kind) {
       case TFieldKind::Text:
-        all << QString::fromStdString(window.ReadText(field.id));
+        all << QString::fromStdString(window.document().ReadText(field.id));
         break;
       case TFieldKind::ItemIndex:
-        all << QString::number(window.ReadItemIndex(field.id));
+        all << QString::number(window.document().ReadItemIndex(field.id));
         break;
       case TFieldKind::Flag:
-        all << QString::number(window.ReadFlag(field.id));
+        all << QString::number(window.document().ReadFlag(field.id));
         break;
     }
   }
@@ -117,25 +117,26 @@ void DeskTest::saveAndOpenRestoreEveryField() {
   auto window = ShownWindow(3);
   QVERIFY(window);
   if (preset >= 0) {
-    tebus::ApplyVehiclePreset(*window, *tebus::VehiclePresets()[static_cast<size_t>(preset)]);
+    tebus::ApplyVehiclePreset(window->document(),
+                              *tebus::VehiclePresets()[static_cast<size_t>(preset)]);
   } else {
     const std::vector<std::pair<TFieldId, std::string>> odd = {
         {V::Mass, "  80,5  "},           {V::OwnMass, "#20"},          {V::CylinderSize, "\"16\""},
         {V::SpringForce, "a\\b\tc"},     {V::AdjusterForce, "Zażółć"}, {V::LatchValue, ""},
         {T::TestSpeed, "🚄 = 100 # km/h"}};
-    for (const auto& [field, text] : odd) window->WriteText(field, text);
-    window->WriteItemIndex(V::BlockMaterial, 9);
-    window->WriteFlag(V::RegimeG, true);
-    window->WriteFlag(T::ClearResults, false);
+    for (const auto& [field, text] : odd) window->document().WriteText(field, text);
+    window->document().WriteItemIndex(V::BlockMaterial, 9);
+    window->document().WriteFlag(V::RegimeG, true);
+    window->document().WriteFlag(T::ClearResults, false);
   }
-  window->WriteFlag(T::SpeedSweep, true);
+  window->document().WriteFlag(T::SpeedSweep, true);
   const QStringList saved = AllFields(*window);
   const QString path = folder_.filePath("vehicle.txt");
   window->desk().SaveFile(path);
 
   window->Button4Click();
-  window->WriteText(V::Mass, "1");
-  window->WriteFlag(T::SpeedSweep, false);
+  window->document().WriteText(V::Mass, "1");
+  window->document().WriteFlag(T::SpeedSweep, false);
   window->desk().OpenFile(path);
   QCOMPARE(AllFields(*window), saved);
   QCOMPARE(window->desk().currentFile(), QFileInfo(path).absoluteFilePath());
@@ -211,13 +212,14 @@ void DeskTest::fileOpensUnderTheOtherMarkWithEqualValues() {
       tebus::DecimalMarkScope back(written.toStdString());
       expected = values.ReadNumber(field.id);
     }
-    QVERIFY2(window->ReadNumber(field.id).value() == expected.value(), field.member.data());
+    QVERIFY2(window->document().ReadNumber(field.id).value() == expected.value(),
+             field.member.data());
   }
   std::string pressure = values.ReadText(V::MaxCylinderPressure);
   std::replace(pressure.begin(), pressure.end(), written.front().toLatin1(),
                read.front().toLatin1());
   QVERIFY(pressure.find(read.toStdString()) != std::string::npos);
-  QCOMPARE(window->ReadText(V::MaxCylinderPressure), pressure);
+  QCOMPARE(window->document().ReadText(V::MaxCylinderPressure), pressure);
 }
 
 void DeskTest::failedSaveKeepsTheOldFile() {
@@ -252,7 +254,7 @@ void DeskTest::askOnCloseOnlyAfterChanges() {
   const QString path = folder_.filePath("close.txt");
   window->desk().SaveFile(path);
   QVERIFY(window->desk().MayClose());
-  window->WriteText(V::Mass, "58");
+  window->document().WriteText(V::Mass, "58");
   QVERIFY(!window->close());
   QCOMPARE(asked, 1);
   window->desk().askAboutUnsaved = [] { return TUnsavedAnswer::Save; };
@@ -264,8 +266,8 @@ void DeskTest::chartAfterASeriesHoldsTheRunsResults() {
   auto window = ShownWindow(1);
   QVERIFY(window);
   window->Button3Click();
-  window->WriteText(T::TestSpeed, "60");
-  window->WriteFlag(T::SpeedSweep, true);
+  window->document().WriteText(T::TestSpeed, "60");
+  window->document().WriteFlag(T::SpeedSweep, true);
   tebus::FieldTable fields = CopyOfFields(*window);
   const CoreRun core = RunOnCore(fields);
   RunTest(*window);
@@ -289,7 +291,7 @@ void DeskTest::chartAfterASeriesHoldsTheRunsResults() {
 void DeskTest::chartOfOneTestIsItsHistory() {
   auto window = ShownWindow(1);
   QVERIFY(window);
-  window->WriteText(T::TestSpeed, "30");
+  window->document().WriteText(T::TestSpeed, "30");
   tebus::FieldTable fields = CopyOfFields(*window);
   const CoreRun core = RunOnCore(fields);
   RunTest(*window);
@@ -306,8 +308,8 @@ void DeskTest::assessmentPageShowsTheCoresFigures() {
   auto window = ShownWindow(1);
   QVERIFY(window);
   window->Button2Click();  // empty 412Za: its adhesion demand is the one to watch
-  window->WriteFlag(T::SpeedSweep, true);
-  window->WriteText(T::TestSpeed, "120");
+  window->document().WriteFlag(T::SpeedSweep, true);
+  window->document().WriteText(T::TestSpeed, "120");
   tebus::FieldTable fields = CopyOfFields(*window);
   tebus::TAssessmentCollector collector(tebus::ReadAssessedVehicle(fields));
   tebus::RecordingObserver reports;
@@ -385,8 +387,8 @@ void DeskTest::csvExportIsTheCommandLinesCsv() {
   auto window = ShownWindow(1);
   QVERIFY(window);
   window->Button2Click();
-  window->WriteText(T::TestSpeed, "80");
-  window->WriteFlag(T::SpeedSweep, series);
+  window->document().WriteText(T::TestSpeed, "80");
+  window->document().WriteFlag(T::SpeedSweep, series);
   const QString vehicle = folder_.filePath("export.txt");
   window->desk().SaveFile(vehicle);
   RunTest(*window);
@@ -406,8 +408,8 @@ void DeskTest::csvExportIsTheCommandLinesCsv() {
 void DeskTest::compareOfTwoFilesOverlaysTwoNamedSeries() {
   auto window = ShownWindow(1);
   QVERIFY(window);
-  window->WriteFlag(T::SpeedSweep, true);
-  window->WriteText(T::TestSpeed, "80");
+  window->document().WriteFlag(T::SpeedSweep, true);
+  window->document().WriteText(T::TestSpeed, "80");
   QStringList paths;
   std::vector<CoreRun> runs;
   for (const char* name : {"pelny.txt", "prozny.txt"}) {
@@ -415,7 +417,7 @@ void DeskTest::compareOfTwoFilesOverlaysTwoNamedSeries() {
     window->desk().SaveFile(paths.back());
     tebus::FieldTable fields = CopyOfFields(*window);
     runs.push_back(RunOnCore(fields));
-    window->WriteText(V::Mass, "30");  // the second vehicle is lighter
+    window->document().WriteText(V::Mass, "30");  // the second vehicle is lighter
   }
   window->desk().CompareFiles(paths);
   const tebus::charts::ChartData& chart = window->desk().chartWindow().chart();
@@ -437,7 +439,7 @@ void DeskTest::compareOfTwoFilesOverlaysTwoNamedSeries() {
 void DeskTest::scatterStudyIsTheAnalysisStudy() {
   auto window = ShownWindow(1);
   QVERIFY(window);
-  window->WriteText(T::TestSpeed, "100");
+  window->document().WriteText(T::TestSpeed, "100");
   const tebus::FieldTable vehicle = CopyOfFields(*window);
   TScatterDialog dialog(vehicle, window.get());
   TScatterSettings settings;

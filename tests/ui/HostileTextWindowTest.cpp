@@ -73,7 +73,7 @@ void HostileTextWindowTest::calculatorShowsZeros() {
   // The window and the core agree on what the field now holds.
   tebus::FieldTable fields = CopyOfFields(*window);
   tebus::ComputeBrakeForce(fields);
-  QCOMPARE(window->ReadText(tebus::TVehicleParameters::TotalBlockForce),
+  QCOMPARE(window->document().ReadText(tebus::TVehicleParameters::TotalBlockForce),
            fields.ReadText(tebus::TVehicleParameters::TotalBlockForce));
 }
 
@@ -103,7 +103,7 @@ void HostileTextWindowTest::runStopsWithTheCoresError() {
   QFETCH(QString, text);
   auto window = ShownWindow(1);
   QVERIFY(window);
-  window->WriteFlag(tebus::TTestSettings::ClearResults, false);
+  window->document().WriteFlag(tebus::TTestSettings::ClearResults, false);
   ClickRunButton(*window);
   const QStringList rowsBefore = ResultRows(*window);
 

@@ -71,13 +71,13 @@ void MainWindowTest::startsWithTheStockTextsAndSelections() {
     const QString member = QString::fromUtf8(field.member);
     switch (field.kind) {
       case tebus::TFieldKind::Text:
-        QCOMPARE(window.ReadText(field.id), std::string(field.defaultText));
+        QCOMPARE(window.document().ReadText(field.id), std::string(field.defaultText));
         break;
       case tebus::TFieldKind::ItemIndex:
-        QCOMPARE(window.ReadItemIndex(field.id), field.defaultIndex);
+        QCOMPARE(window.document().ReadItemIndex(field.id), field.defaultIndex);
         break;
       case tebus::TFieldKind::Flag:
-        QCOMPARE(window.ReadFlag(field.id), field.defaultFlag);
+        QCOMPARE(window.document().ReadFlag(field.id), field.defaultFlag);
         break;
     }
   }
@@ -326,21 +326,21 @@ void MainWindowTest::writeTextFiresOnlyOnChange() {
   TForm1 window;
   auto* force = FieldEdit(window, TVehicleParameters::TotalBlockForce);
   force->setText("marker");
-  window.WriteText(TVehicleParameters::Mass, "80");
+  window.document().WriteText(TVehicleParameters::Mass, "80");
   QCOMPARE(force->text(), QString("marker"));
   // The same value in another text is a change, and the calculation is done on return.
-  window.WriteText(TVehicleParameters::RiggingRatio, "12");
+  window.document().WriteText(TVehicleParameters::RiggingRatio, "12");
   QCOMPARE(force->text(), QString("488,8"));
-  QCOMPARE(window.ReadText(TVehicleParameters::RiggingRatio), std::string("12"));
+  QCOMPARE(window.document().ReadText(TVehicleParameters::RiggingRatio), std::string("12"));
 }
 
 void MainWindowTest::itemAndFlagWritesFireNothing() {
   TForm1 window;
   auto* force = FieldEdit(window, TVehicleParameters::TotalBlockForce);
   force->setText("marker");
-  window.WriteItemIndex(TVehicleParameters::BlockMaterial, 2);
-  window.WriteItemIndex(TVehicleParameters::BearingType, 1);
-  window.WriteFlag(TVehicleParameters::RegimeR, true);
+  window.document().WriteItemIndex(TVehicleParameters::BlockMaterial, 2);
+  window.document().WriteItemIndex(TVehicleParameters::BearingType, 1);
+  window.document().WriteFlag(TVehicleParameters::RegimeR, true);
   QCOMPARE(force->text(), QString("marker"));
   QCOMPARE(FieldList(window, TVehicleParameters::BlockMaterial)->currentIndex(), 2);
   QVERIFY(FieldCheckBox(window, TVehicleParameters::RegimeR)->isChecked());
@@ -365,11 +365,11 @@ void MainWindowTest::presetButtonsFillTheVehicle() {
   tebus::ApplyVehiclePreset(expected, *preset);
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
     if (field.kind == tebus::TFieldKind::Text) {
-      QCOMPARE(window->ReadText(field.id), expected.ReadText(field.id));
+      QCOMPARE(window->document().ReadText(field.id), expected.ReadText(field.id));
     } else if (field.kind == tebus::TFieldKind::ItemIndex) {
-      QCOMPARE(window->ReadItemIndex(field.id), expected.ReadItemIndex(field.id));
+      QCOMPARE(window->document().ReadItemIndex(field.id), expected.ReadItemIndex(field.id));
     } else {
-      QCOMPARE(window->ReadFlag(field.id), expected.ReadFlag(field.id));
+      QCOMPARE(window->document().ReadFlag(field.id), expected.ReadFlag(field.id));
     }
   }
   const QLineEdit* shown = FieldEdit(*window, TVehicleParameters::BrakePercentage);

@@ -164,7 +164,7 @@ void RunWindowTest::f1ReleaseStartsOneRunFromVehicleFieldsOnly() {
   QFETCH(int, runs);
   auto window = ShownWindow(tab);
   QVERIFY(window);
-  window->WriteFlag(tebus::TTestSettings::ClearResults, false);
+  window->document().WriteFlag(tebus::TTestSettings::ClearResults, false);
   QWidget* control = focus(*window);
   control->setFocus();
   QTRY_COMPARE(window->focusWidget(), control);

@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTabBar>
 
@@ -36,18 +39,19 @@ CoreRun RunOnCore(tebus::FieldTable& fields) {
   return run;
 }
 
+// What the controls show, not what the document holds: the two must agree.
 tebus::FieldTable CopyOfFields(TForm1& window) {
   tebus::FieldTable table;
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
     switch (field.kind) {
       case tebus::TFieldKind::Text:
-        table.WriteText(field.id, window.ReadText(field.id));
+        table.WriteText(field.id, FieldEdit(window, field.id)->text().toStdString());
         break;
       case tebus::TFieldKind::ItemIndex:
-        table.WriteItemIndex(field.id, window.ReadItemIndex(field.id));
+        table.WriteItemIndex(field.id, FieldList(window, field.id)->currentIndex());
         break;
       case tebus::TFieldKind::Flag:
-        table.WriteFlag(field.id, window.ReadFlag(field.id));
+        table.WriteFlag(field.id, FieldCheckBox(window, field.id)->isChecked());
         break;
     }
   }

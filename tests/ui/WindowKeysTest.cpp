@@ -61,7 +61,7 @@ void WindowKeysTest::runKeyStartsOneRunFromAnyPage() {
   QFETCH(Qt::KeyboardModifiers, modifiers);
   auto window = ShownWindow(tab);
   QVERIFY(window);
-  window->WriteFlag(TTestSettings::ClearResults, false);
+  window->document().WriteFlag(TTestSettings::ClearResults, false);
   ResultsList(*window)->setPlainText("earlier row");
   tebus::FieldTable fields = CopyOfFields(*window);
   const CoreRun expected = RunOnCore(fields);

@@ -11,7 +11,7 @@ using tebus::TVehicleParameters;
 
 QString ConversionError(TForm1& window, tebus::TFieldId field) {
   try {
-    window.ReadNumber(field);
+    window.document().ReadNumber(field);
   } catch (const tebus::EConvertError& error) {
     return QString::fromStdString(error.message());
   }
@@ -31,19 +31,19 @@ void WindowNumbersTest::numberFollowsTheShownTextAndTheMark() {
   tebus::DecimalMarkScope comma(",");
   TForm1 window;
   const tebus::TFieldId pressure = TVehicleParameters::MaxCylinderPressure;
-  QCOMPARE(window.ReadNumber(pressure).value(), tebus::ParseDecimal("3,8").value());
+  QCOMPARE(window.document().ReadNumber(pressure).value(), tebus::ParseDecimal("3,8").value());
 
   FieldEdit(window, pressure)->setText("3,9");  // as typed: no write through the core
-  QCOMPARE(window.ReadNumber(pressure).value(), tebus::ParseDecimal("3,9").value());
-  window.WriteText(pressure, "4,5");
-  QCOMPARE(window.ReadNumber(pressure).value(), tebus::ParseDecimal("4,5").value());
+  QCOMPARE(window.document().ReadNumber(pressure).value(), tebus::ParseDecimal("3,9").value());
+  window.document().WriteText(pressure, "4,5");
+  QCOMPARE(window.document().ReadNumber(pressure).value(), tebus::ParseDecimal("4,5").value());
 
   tebus::SetDecimalMark(".");
   const QString error("'4,5' is not a valid floating point value");
   QCOMPARE(ConversionError(window, pressure), error);
   QCOMPARE(ConversionError(window, pressure), error);
   tebus::SetDecimalMark(",");
-  QCOMPARE(window.ReadNumber(pressure).value(), tebus::ParseDecimal("4,5").value());
+  QCOMPARE(window.document().ReadNumber(pressure).value(), tebus::ParseDecimal("4,5").value());
 
   FieldEdit(window, pressure)->setText("ósma");
   QCOMPARE(ConversionError(window, pressure),

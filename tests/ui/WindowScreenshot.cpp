@@ -108,8 +108,9 @@ int main(int argc, char** argv) {
     const QString sheet = arguments.value(8);
     QTimer::singleShot(kSettleMs, [&] {
       qobject_cast<QPushButton*>(Control(window, arguments.value(4)))->click();
-      window.WriteText(tebus::TTestSettings::TestSpeed, arguments.value(5).toStdString());
-      window.WriteFlag(tebus::TTestSettings::SpeedSweep, arguments.value(6) == "1");
+      window.document().WriteText(tebus::TTestSettings::TestSpeed,
+                                  arguments.value(5).toStdString());
+      window.document().WriteFlag(tebus::TTestSettings::SpeedSweep, arguments.value(6) == "1");
       RunHandler([&] { window.Button1Click(); });
       if (!sheet.isEmpty()) RunHandler([&] { window.desk().WriteSheetFile(sheet); });
     });
