@@ -1,5 +1,7 @@
 #include "VehicleFile.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "DecimalText.h"
@@ -72,9 +74,9 @@ char Unescape(std::string_view text, size_t& i) {
   }
 }
 
-// A value that starts with a double quote: what lies between the quotes, escapes undone. Only
-// blanks and a comment may follow the closing quote.
-std::string QuotedValue(std::string_view value) {
+// A value that starts with a double quote: what lies between the quotes, escapes undone; `end`
+// is set past the closing quote. Only blanks and a comment may follow the closing quote.
+std::string QuotedValue(std::string_view value, size_t& end) {
   std::string text;
   size_t i = 1;
   while (i < value.size() && value[i] != kQuote) {
@@ -86,7 +88,8 @@ std::string QuotedValue(std::string_view value) {
     }
   }
   if (i >= value.size()) throw LineFault{"the quoted value has no closing quote"};
-  if (!Trim(WithoutComment(value.substr(i + 1))).empty()) {
+  end = i + 1;
+  if (!Trim(WithoutComment(value.substr(end))).empty()) {
     throw LineFault{"text after the closing quote"};
   }
   return text;
@@ -95,6 +98,9 @@ std::string QuotedValue(std::string_view value) {
 struct MemberAndValue {
   std::string member;
   std::string value;
+  // The value as the line writes it (quotes included, blanks and comment not), a part of the
+  // line: empty, at the end of the blanks after '=', when the line gives no value.
+  std::string_view written;
 };
 
 // One line without its outer blanks, not empty and not a comment.
@@ -104,12 +110,18 @@ MemberAndValue SplitLine(std::string_view line) {
     throw LineFault{"expected Member=Value, not " + Quoted(Trim(WithoutComment(line)))};
   }
   const std::string_view member = Trim(line.substr(0, equals));
-  const std::string_view value = Trim(line.substr(equals + 1));
   if (member.empty()) {
     throw LineFault{"no member before '=' in " + Quoted(Trim(WithoutComment(line)))};
   }
-  if (value.starts_with(kQuote)) return {std::string(member), QuotedValue(value)};
-  return {std::string(member), std::string(Trim(WithoutComment(value)))};
+  const std::string_view value =
+      line.substr(std::min(line.find_first_not_of(kBlanks, equals + 1), line.size()));
+  if (value.starts_with(kQuote)) {
+    size_t end = 0;
+    std::string text = QuotedValue(value, end);
+    return {std::string(member), std::move(text), value.substr(0, end)};
+  }
+  const std::string_view text = Trim(WithoutComment(value));
+  return {std::string(member), std::string(text), value.substr(0, text.size())};
 }
 
 void CheckItemIndex(const TAssignment& assignment, TItemIndexCheck check) {
@@ -140,24 +152,30 @@ bool IsNumberUnder(std::string_view text, std::string_view mark) {
   }
 }
 
-// A number text written with `fileMark`, in the mark in force; a number has at most one mark.
-void ConvertMark(TAssignment& assignment, const std::string& fileMark) {
-  if (DescriptionOf(assignment.field).kind != TFieldKind::Text) return;
-  if (!IsNumberUnder(assignment.text, fileMark)) return;
-  const size_t at = assignment.text.find(fileMark);
-  if (at != std::string::npos) assignment.text.replace(at, fileMark.size(), DecimalMark());
+// A text that is a number written with the mark `from`, written with `to` instead; any other
+// text as it is. A number has at most one mark.
+std::string WithMark(std::string text, std::string_view from, std::string_view to) {
+  if (from == to || !IsNumberUnder(text, from)) return text;
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
-}  // namespace
+// A file as read: its assignments as ParseVehicleFile gives them, with the mark in force, and
+// where the value of each is written in the file's text.
+struct ReadFile {
+  std::vector<TAssignment> assignments;
+  std::vector<std::string_view> written;  // one per assignment, a part of the file's text
+  std::optional<std::string> mark;        // its DecimalMark line, if it has one
+};
 
-std::vector<TAssignment> ParseVehicleFile(std::string_view content, const std::string& fileName,
-                                          TItemIndexCheck check) {
+ReadFile ReadVehicleFile(std::string_view content, const std::string& fileName,
+                         TItemIndexCheck check) {
   if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
   if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
     throw EVehicleFileError(fileName, 0, "UTF-16 text; save it as UTF-8");
   }
-  std::vector<TAssignment> assignments;
-  std::optional<std::string> fileMark;
+  ReadFile file;
   long long lineNumber = 0;
   while (!content.empty()) {
     const size_t end = content.find('\n');
@@ -172,23 +190,35 @@ std::vector<TAssignment> ParseVehicleFile(std::string_view content, const std::s
     try {
       const MemberAndValue parts = SplitLine(line);
       if (parts.member == kMarkMember) {
-        if (fileMark) throw LineFault{"a second DecimalMark line"};
-        fileMark = CheckedMark(parts.value);
+        if (file.mark) throw LineFault{"a second DecimalMark line"};
+        file.mark = CheckedMark(parts.value);
         continue;
       }
-      assignments.push_back(ParseAssignment(parts.member + "=" + parts.value));
-      assignments.back().source = fileName + ":" + std::to_string(lineNumber);
-      CheckItemIndex(assignments.back(), check);
+      TAssignment& assignment =
+          file.assignments.emplace_back(ParseAssignment(parts.member + "=" + parts.value));
+      assignment.source = fileName + ":" + std::to_string(lineNumber);
+      file.written.push_back(parts.written);
+      CheckItemIndex(assignment, check);
     } catch (const LineFault& fault) {
       throw EVehicleFileError(fileName, lineNumber, fault.reason);
     } catch (const EAssignmentError& error) {
       throw EVehicleFileError(fileName, lineNumber, error.message());
     }
   }
-  if (fileMark && *fileMark != DecimalMark()) {
-    for (TAssignment& assignment : assignments) ConvertMark(assignment, *fileMark);
+  if (file.mark) {
+    for (TAssignment& assignment : file.assignments) {
+      if (DescriptionOf(assignment.field).kind != TFieldKind::Text) continue;
+      assignment.text = WithMark(std::move(assignment.text), *file.mark, DecimalMark());
+    }
   }
-  return assignments;
+  return file;
+}
+
+}  // namespace
+
+std::vector<TAssignment> ParseVehicleFile(std::string_view content, const std::string& fileName,
+                                          TItemIndexCheck check) {
+  return ReadVehicleFile(content, fileName, check).assignments;
 }
 
 namespace {
@@ -232,6 +262,75 @@ std::string ValueText(std::string_view text) {
   return NeedsQuotes(text) ? InQuotes(text) : std::string(text);
 }
 
+// A field's value as a file line writes it; a number text with `mark`.
+std::string FieldValue(TParameterFields& fields, const TFieldDescription& field,
+                       std::string_view mark) {
+  const TFieldValue value = ReadValue(fields, field.id);
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    return ValueText(WithMark(*text, DecimalMark(), mark));
+  }
+  return TypedText(value);
+}
+
+std::string MemberLine(TParameterFields& fields, const TFieldDescription& field,
+                       std::string_view mark) {
+  return std::string(field.member) + " = " + FieldValue(fields, field, mark);
+}
+
+constexpr std::string_view kResultsStart = "# Nacisk = ";
+constexpr std::string_view kResultsMiddle = " kN, N/Q = ";
+
+// A result as shown ("488,8", "62,3%") with its number written with `mark`.
+std::string ResultWithMark(std::string text, std::string_view mark) {
+  const bool percent = text.ends_with('%');
+  if (percent) text.pop_back();
+  return WithMark(std::move(text), DecimalMark(), mark) + (percent ? "%" : "");
+}
+
+// For the reader only: the calculator computes both again from the inputs.
+std::string ResultsComment(TParameterFields& fields, std::string_view mark) {
+  return std::string(kResultsStart) +
+         ResultWithMark(fields.ReadText(TVehicleParameters::TotalBlockForce), mark) +
+         std::string(kResultsMiddle) +
+         ResultWithMark(fields.ReadText(TVehicleParameters::BrakePercentage), mark);
+}
+
+bool IsResultsComment(std::string_view line) {
+  return line.starts_with(kResultsStart) && line.find(kResultsMiddle) != std::string_view::npos;
+}
+
+// Whether a file line gives what the field holds now.
+bool GivesField(const TAssignment& line, TParameterFields& fields) {
+  return line.value() == ReadValue(fields, line.field);
+}
+
+// The line end of the file's first line; a file of one line without its end takes "\n".
+std::string_view LineEnd(std::string_view text) {
+  const size_t end = text.find('\n');
+  return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+struct Replacement {
+  size_t at;  // in the original text
+  size_t length;
+  std::string text;
+};
+
+// The comment lines in exactly the form VehicleFileText ends with, made to show `results`.
+void ReplaceResultsComments(std::string_view text, const std::string& results,
+                            std::vector<Replacement>& replacements) {
+  size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (IsResultsComment(line)) {
+      replacements.push_back({.at = at, .length = line.size(), .text = results});
+    }
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string VehicleFileText(TParameterFields& fields) {
@@ -239,12 +338,58 @@ std::string VehicleFileText(TParameterFields& fields) {
   text += std::string(kMarkMember) + " = " + ValueText(DecimalMark()) + "\n";
   for (const TFieldDescription& field : FieldDescriptions()) {
     if (IsCalculatorResult(field.id)) continue;
-    text += std::string(field.member) + " = " + ValueText(TypedText(ReadValue(fields, field.id))) +
-            "\n";
+    text += MemberLine(fields, field, DecimalMark()) + "\n";
   }
-  // For the reader only: the calculator computes both again from the inputs.
-  text += "# Nacisk = " + fields.ReadText(TVehicleParameters::TotalBlockForce) +
-          " kN, N/Q = " + fields.ReadText(TVehicleParameters::BrakePercentage) + "\n";
+  text += ResultsComment(fields, DecimalMark()) + "\n";
+  return text;
+}
+
+std::string UpdatedVehicleFileText(std::string_view original, const std::string& fileName,
+                                   TParameterFields& fields) {
+  const ReadFile file = ReadVehicleFile(original, fileName, TItemIndexCheck::Any);
+  // New number texts are written with the file's own mark, so that it still reads the same
+  // under either mark; any other text is written as typed (so "1,5" typed under the full stop
+  // in a file of commas reads back as the number "1.5"). A file without a DecimalMark line is
+  // read as written under any mark: its new values are written as the fields hold them.
+  const std::string_view mark = file.mark ? std::string_view(*file.mark) : DecimalMark();
+  std::array<std::optional<size_t>, kFieldCount> lastLine{};
+  for (size_t i = 0; i < file.assignments.size(); ++i) {
+    lastLine[file.assignments[i].field.index()] = i;
+  }
+
+  std::vector<Replacement> replacements;
+  std::string added;
+  const std::string_view lineEnd = LineEnd(original);
+  for (const TFieldDescription& field : FieldDescriptions()) {
+    // The calculator's results are not read back: a line that gives one stays as written.
+    if (IsCalculatorResult(field.id)) continue;
+    const std::optional<size_t> line = lastLine[field.id.index()];
+    if (!line) {
+      added += MemberLine(fields, field, mark);
+      added += lineEnd;
+    } else if (!GivesField(file.assignments[*line], fields)) {
+      const std::string_view written = file.written[*line];
+      replacements.push_back({.at = static_cast<size_t>(written.data() - original.data()),
+                              .length = written.size(),
+                              .text = FieldValue(fields, field, mark)});
+    }
+  }
+  if (replacements.empty() && added.empty()) return std::string(original);
+  ReplaceResultsComments(original, ResultsComment(fields, mark), replacements);
+
+  std::ranges::sort(replacements, {}, &Replacement::at);
+  std::string text;
+  size_t copied = 0;
+  for (const Replacement& replacement : replacements) {
+    text += original.substr(copied, replacement.at - copied);
+    text += replacement.text;
+    copied = replacement.at + replacement.length;
+  }
+  text += original.substr(copied);
+  if (!added.empty()) {
+    if (!text.empty() && !text.ends_with('\n')) text += lineEnd;
+    text += added;
+  }
   return text;
 }
 

@@ -1,11 +1,13 @@
 // Vehicle files: what the core writes reads back to the same fields, a file written with one
-// decimal mark gives the same values under the other, and a bad line is refused with its number.
+// decimal mark gives the same values under the other, a bad line is refused with its number, and
+// a file saved over a hand-written one keeps every byte but the changed values.
 
 #include "VehicleFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DecimalMarkScope.h"
@@ -180,6 +182,217 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VehicleFileRefuses, AnyIndexWhenNotChecked) {
   EXPECT_EQ(ParseVehicleFile("BlockMaterial=10\n", "f").at(0).index, 10);
+}
+
+// The stock vehicle as a person writes it: comments, blank lines, its own spacing and order, a
+// quoted value and the program's results comment.
+const std::string kWagon =
+    "# 412Za, checked 2023-05-12\n"
+    "DecimalMark = ,\n"
+    "\n"
+    "  # masses\n"
+    "Mass = 80   # t, loaded\n"
+    "OwnMass=20\n"
+    "\tRotatingMassPercent   =   108\n"
+    "\n"
+    "CylinderSize = \"16\\\"\"   # inch\n"
+    "CylinderCount = 1\n"
+    "MaxCylinderPressure = 3,8\n"
+    "LeverRatio = 1,5\n"
+    "RiggingRatio = 12,00\n"
+    "RiggingEfficiency = 0,9 # new rigging\n"
+    "SpringForce = 2,7\n"
+    "AdjusterForce = 2,0\n"
+    "LatchValue = 0\n"
+    "AxleCount = 4\n"
+    "BlocksPerAxle = 4\n"
+    "BearingType = 0\n"
+    "BlockMaterial = 8 # as fitted\n"
+    "RegimeR = 0\n"
+    "RegimeG = 0\n"
+    "TestSpeed = \"100\"\n"
+    "SpeedSweep = 0\n"
+    "ClearResults = 1\n"
+    "# Nacisk before the repair: 500 kN\n"
+    "# Nacisk = 488,8 kN, N/Q = 62,3%\n";
+
+std::string Without(std::string text, const std::string& part) {
+  return text.erase(text.find(part), part.size());
+}
+
+std::string WithWindowsLineEnds(const std::string& text) {
+  std::string windows;
+  for (const char c : text) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return windows;
+}
+
+struct SaveCase {
+  const char* name;
+  std::string mark = ",";  // in force while the file is open and saved
+  std::string original;
+  std::vector<std::string> changes = {};  // Member=Value, typed after opening
+  // The saved file is the original with each of these parts (found once) replaced, and `added`
+  // at its end.
+  std::vector<std::pair<std::string, std::string>> replaced = {};
+  std::string added = {};
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class VehicleFileSave : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(VehicleFileSave, KeepsEveryByteButTheChangedValues) {
+  const SaveCase& c = GetParam();
+  DecimalMarkScope mark(c.mark);
+  FieldTable fields;
+  ReadBack(c.original, fields);
+  for (const std::string& change : c.changes) ApplyAssignment(fields, ParseAssignment(change));
+  std::string expected = c.original;
+  for (const auto& [from, to] : c.replaced) {
+    const size_t at = expected.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ASSERT_EQ(expected.find(from, at + 1), std::string::npos) << from;
+    expected.replace(at, from.size(), to);
+  }
+  expected += c.added;
+  EXPECT_EQ(UpdatedVehicleFileText(c.original, "v.txt", fields), expected);
+}
+
+const std::string kDuplicateMass = "Mass = 70\n" + kWagon;
+const std::string kNoRegimeG = Without(kWagon, "RegimeG = 0\n");
+const std::string kWindowsNoRegimeG = "\xEF\xBB\xBF" + WithWindowsLineEnds(kNoRegimeG);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VehicleFileSave,
+    ::testing::Values(
+        SaveCase{.name = "Unchanged", .original = kWagon},
+        SaveCase{.name = "UnchangedWindowsLineEndsAndByteOrderMark",
+                 .original = "\xEF\xBB\xBF" + WithWindowsLineEnds(kWagon)},
+        // The calculator's results change with the mass: the results comment follows them, the
+        // other comment about "Nacisk" stays.
+        SaveCase{.name = "ValueBeforeItsComment",
+                 .original = kWagon,
+                 .changes = {"Mass=58"},
+                 .replaced = {{"Mass = 80   #", "Mass = 58   #"}, {"N/Q = 62,3%", "N/Q = 85,9%"}}},
+        SaveCase{.name = "ValueThatNeedsQuotes",
+                 .original = kWagon,
+                 .changes = {"OwnMass= 21\t\"x\" #2"},
+                 .replaced = {{"OwnMass=20\n", "OwnMass=\" 21\\t\\\"x\\\" #2\"\n"}}},
+        SaveCase{.name = "QuotedValueBecomesPlain",
+                 .original = kWagon,
+                 .changes = {"TestSpeed=80"},
+                 .replaced = {{"TestSpeed = \"100\"", "TestSpeed = 80"}}},
+        SaveCase{.name = "ItemIndexAndFlag",
+                 .original = kWagon,
+                 .changes = {"BlockMaterial=3", "RegimeR=1"},
+                 .replaced = {{"BlockMaterial = 8 #", "BlockMaterial = 3 #"},
+                              {"RegimeR = 0", "RegimeR = 1"}}},
+        SaveCase{.name = "MissingMembersAddedInFieldOrder",
+                 .original = Without(kNoRegimeG, "LatchValue = 0\n"),
+                 .changes = {"RegimeG=1"},
+                 .added = "LatchValue = 0\nRegimeG = 1\n"},
+        SaveCase{.name = "MissingMemberAfterALastLineWithoutEnd",
+                 .original = kNoRegimeG.substr(0, kNoRegimeG.size() - 1),
+                 .added = "\nRegimeG = 0\n"},
+        SaveCase{.name = "MissingMemberWithTheFileLineEnd",
+                 .original = kWindowsNoRegimeG,
+                 .added = "RegimeG = 0\r\n"},
+        SaveCase{.name = "DuplicateUnchanged", .original = kDuplicateMass},
+        // The last line of a member is the one read, so it is the one that changes.
+        SaveCase{.name = "DuplicateLastLineChanged",
+                 .original = kDuplicateMass,
+                 .changes = {"Mass=58"},
+                 .replaced = {{"Mass = 80", "Mass = 58"}, {"N/Q = 62,3%", "N/Q = 85,9%"}}},
+        // Nothing changed, nothing written: a results comment the file keeps from an older
+        // vehicle stays as it is.
+        SaveCase{.name = "StaleResultsCommentUnchanged",
+                 .original = kWagon.substr(0, kWagon.find("62,3%")) + "70,0%\n"},
+        SaveCase{.name = "CommaFileUnderStopUnchanged", .mark = ".", .original = kWagon},
+        // New numbers, the results included, are written with the file's comma; a text that
+        // is no number stays as typed.
+        SaveCase{.name = "CommaFileUnderStopChanged",
+                 .mark = ".",
+                 .original = kWagon,
+                 .changes = {"Mass=58", "OwnMass=20.5", "LatchValue=1.2.3"},
+                 .replaced = {{"Mass = 80   #", "Mass = 58   #"},
+                              {"OwnMass=20\n", "OwnMass=20,5\n"},
+                              {"LatchValue = 0", "LatchValue = 1.2.3"},
+                              {"N/Q = 62,3%", "N/Q = 85,9%"}}},
+        // Without a DecimalMark line the file is read as written under any mark, and written so:
+        // its comma texts are no numbers under the full stop, and the calculator shows 0.
+        SaveCase{.name = "FileWithoutMarkTakesTheTextAsItIs",
+                 .mark = ".",
+                 .original = Without(kWagon, "DecimalMark = ,\n"),
+                 .changes = {"OwnMass=20.5"},
+                 .replaced = {{"OwnMass=20\n", "OwnMass=20.5\n"},
+                              {"488,8 kN, N/Q = 62,3%", "0 kN, N/Q = 0%"}}}));
+
+TEST(VehicleFileSave, FileOfTheProgramUnchangedUnderEitherMark) {
+  for (const auto& [from, to] : {std::pair{",", ","}, std::pair{",", "."}, std::pair{".", ","}}) {
+    for (const TVehiclePreset* preset : VehiclePresets()) {
+      std::string text;
+      {
+        DecimalMarkScope mark(from);
+        FieldTable written;
+        ApplyVehiclePreset(written, *preset);
+        text = VehicleFileText(written);
+      }
+      DecimalMarkScope mark(to);
+      FieldTable opened;
+      ReadBack(text, opened);
+      EXPECT_EQ(UpdatedVehicleFileText(text, "v.txt", opened), text)
+          << preset->caption << " from " << from;
+    }
+  }
+}
+
+TEST(VehicleFileSave, FileOfTheProgramChangedAsTheProgramWritesIt) {
+  DecimalMarkScope comma(",");
+  FieldTable stock;
+  const std::string text = VehicleFileText(stock);
+  FieldTable opened;
+  ReadBack(text, opened);
+  opened.WriteText(V::Mass, "58,5");
+  opened.WriteText(V::CylinderSize, "a\nb");
+  opened.WriteItemIndex(V::BearingType, 1);
+  opened.WriteFlag(TTestSettings::SpeedSweep, true);
+  EXPECT_EQ(UpdatedVehicleFileText(text, "v.txt", opened), VehicleFileText(opened));
+}
+
+// Whatever the file held, reading the saved file gives the fields that were saved.
+TEST(VehicleFileSave, ReadsBackTheSavedFields) {
+  const std::vector<std::string> originals = {
+      kWagon,         kWindowsNoRegimeG,
+      kDuplicateMass, "# a few members\nDecimalMark=,\nMass = 80\nBlockMaterial = 3",
+      "Mass = 80\n",  ""};
+  for (const std::string mark : {",", "."}) {
+    DecimalMarkScope scope(mark);
+    for (const TVehiclePreset* preset : VehiclePresets()) {
+      FieldTable saved;
+      ApplyVehiclePreset(saved, *preset);
+      saved.WriteText(TTestSettings::TestSpeed, "65");
+      saved.WriteFlag(TTestSettings::ClearResults, false);
+      for (const std::string& original : originals) {
+        FieldTable read;
+        ReadBack(UpdatedVehicleFileText(original, "v.txt", saved), read);
+        EXPECT_EQ(AllFields(read), AllFields(saved)) << preset->caption << ", " << mark << "\n"
+                                                     << original;
+      }
+    }
+  }
+  DecimalMarkScope comma(",");
+  FieldTable odd;
+  const std::vector<std::string> texts = {"  80  ", "#1", "\"q\"", "a\\b", "x\ny\r", "", "=#"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    odd.WriteText(TFieldId::FromIndex(static_cast<int>(i)), texts[i]);
+  }
+  for (const std::string& original : originals) {
+    FieldTable read;
+    ReadBack(UpdatedVehicleFileText(original, "v.txt", odd), read);
+    EXPECT_EQ(AllFields(read), AllFields(odd)) << original;
+  }
 }
 
 }  // namespace
