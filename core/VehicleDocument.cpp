@@ -34,7 +34,12 @@ void VehicleDocument::EndStep(std::optional<TFieldId> typedField) {
   if (--stepDepth_ > 0) return;
   if (SameInputs(stepStart_, contents())) return;
   const bool joinsLastStep = typedField && lastTypedField_ == typedField && !undo_.empty();
-  if (!joinsLastStep) undo_.push_back(stepStart_);
+  if (!joinsLastStep) {
+    undo_.push_back(stepStart_);
+  } else if (SameInputs(undo_.back(), contents())) {
+    undo_.pop_back();  // typed back to where the typing began: nothing to undo
+    typedField.reset();
+  }
   redo_.clear();
   lastTypedField_ = typedField;
   Notify([](TDocumentListener& listener) { listener.StateChanged(); });

@@ -365,6 +365,8 @@ std::string UpdatedVehicleFileText(std::string_view original, const std::string&
     if (IsCalculatorResult(field.id)) continue;
     const std::optional<size_t> line = lastLine[field.id.index()];
     if (!line) {
+      // A file without the member gives the stock value, over which every file is read.
+      if (ReadValue(fields, field.id) == DefaultValue(field)) continue;
       added += MemberLine(fields, field, mark);
       added += lineEnd;
     } else if (!GivesField(file.assignments[*line], fields)) {

@@ -71,10 +71,11 @@ std::string VehicleFileText(TParameterFields& fields);
 // blank lines, order, blanks, line ends, the byte order mark) except where the file now gives
 // another value than the fields hold. There only the value is replaced, in the last line of
 // its member (the one that counts), quoted as VehicleFileText quotes it and with a number text
-// written in the file's own DecimalMark. A member of VehicleFileText that the file lacks is
-// added at its end, in field order. When anything changes, a "# Nacisk = ... kN, N/Q = ..."
-// comment line in exactly the form VehicleFileText writes shows the new results; no other
-// comment is touched. A file whose values all equal the fields comes back byte for byte.
+// written in the file's own DecimalMark. A member of VehicleFileText that the file lacks, and
+// whose value is not the stock one a file without it gives, is added at its end, in field order.
+// When anything changes, a "# Nacisk = ... kN, N/Q = ..." comment line in exactly the form
+// VehicleFileText writes shows the new results; no other comment is touched. A file whose values
+// all equal the fields comes back byte for byte.
 std::string UpdatedVehicleFileText(std::string_view original, const std::string& fileName,
                                    TParameterFields& fields);
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <stdexcept>
 
@@ -74,6 +75,9 @@ TDesk::TDesk(QWidget& page, QWidget& window, tebus::VehicleDocument& document)
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();
+    // The keys of the window act again at once, also where no window manager hands the
+    // activation back.
+    window_.activateWindow();
     if (box.clickedButton() == save) return TUnsavedAnswer::Save;
     if (box.clickedButton() == discard) return TUnsavedAnswer::Discard;
     return TUnsavedAnswer::Cancel;
@@ -104,6 +108,10 @@ void TDesk::AddButtons(QWidget& page) {
   fileMenu_ = new QMenu(file);
   file->setMenu(fileMenu_);
   connect(fileMenu_, &QMenu::aboutToShow, this, [this] { FillFileMenu(); });
+  // The window's keys act in the active window: once the menu has closed, that is the main
+  // window again, also where no window manager hands the activation back.
+  connect(fileMenu_, &QMenu::aboutToHide, this,
+          [this] { QTimer::singleShot(0, &window_, [this] { window_.activateWindow(); }); });
   QPushButton* chart = add(QStringLiteral("Wykres"), QStringLiteral("Okno wykresu (Ctrl+G)"));
   connect(chart, &QPushButton::clicked, this, [this] { RunHandler([this] { ShowChart(); }); });
   QPushButton* sheet = add(QStringLiteral("Karta PDF…"),
@@ -282,8 +290,13 @@ void TDesk::SaveAs() {
   if (!path.isEmpty()) SaveFile(path);
 }
 
+// A vehicle that came from a file is saved over that file's text: its comments, blank lines,
+// order and layout stay, and only changed values are written anew.
 void TDesk::SaveFile(const QString& path) {
-  const std::string text = tebus::VehicleFileText(document_);
+  const tebus::TDocumentOrigin& origin = document_.origin();
+  const std::string text =
+      origin.path.empty() ? tebus::VehicleFileText(document_)
+                          : tebus::UpdatedVehicleFileText(origin.bytes, origin.path, document_);
   WriteVehicleFileAt(path, text);
   const QString absolute = QFileInfo(path).absoluteFilePath();
   document_.SetSaved(
