@@ -5,8 +5,11 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "DecimalText.h"
 
 namespace tebus::analysis {
 
@@ -78,10 +81,18 @@ std::size_t ParallelFor(std::size_t count, unsigned threads,
   Work work(count, body, progress.cancel);
   const unsigned workers =
       static_cast<unsigned>(std::clamp<std::size_t>(count, 1, std::max(threads, 1u)));
+  // The workers read and write numbers under the calling thread's mark, whatever mark it sets
+  // meanwhile.
+  const std::string mark = DecimalMark();
   {
     std::vector<std::jthread> pool;
     pool.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) pool.emplace_back([&work] { work.Worker(); });
+    for (unsigned i = 0; i < workers; ++i) {
+      pool.emplace_back([&work, &mark] {
+        SetDecimalMark(mark);
+        work.Worker();
+      });
+    }
     work.Wait(workers, progress);
   }
   if (progress.report) progress.report(work.done());

@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs body(i) for every i in [0, count) on `threads` threads. Each index runs exactly once; the
-// order in which they run is not fixed, so a body must write only to its own index's place.
+// order in which they run is not fixed, so a body must write only to its own index's place. The
+// bodies run under the decimal mark of the calling thread at the call.
 
 #include <atomic>
 #include <cstddef>

@@ -6,8 +6,10 @@
 // function of the text and the decimal mark. So each field keeps the last text it converted,
 // with the mark it converted it under, and the value: a read of the same text under the same mark
 // returns the kept value, exactly what a new conversion would give, and only a changed text or
-// mark is converted anew. A text that does not convert is not kept: every read of it converts it
-// again and raises its error anew, with the same message, at the same read.
+// mark is converted anew. The mark is told by its revision, which no two marks share on any two
+// threads, so fields copied to a thread with another mark convert their texts anew there. A text
+// that does not convert is not kept: every read of it converts it again and raises its error anew,
+// with the same message, at the same read.
 //
 // `Text` is how the field holds its text: std::string in the field table, QString in the window,
 // which then compares its own text and makes UTF-8 of it only to convert a changed one.

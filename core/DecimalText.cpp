@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
@@ -13,10 +14,10 @@ namespace tebus {
 
 namespace {
 
-std::string& MarkStorage() {
-  static std::string mark = ".";
-  return mark;
-}
+thread_local std::string threadMark = ".";
+
+// The last revision given to a mark; 1 is the full stop every thread starts with.
+std::atomic<unsigned long long> lastRevision{1};
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -131,20 +132,18 @@ std::string_view MarkOrShared(std::string_view mark) {
 
 }  // namespace
 
-unsigned long long detail::decimalMarkRevision = 1;
+constinit thread_local unsigned long long detail::decimalMarkRevision = 1;
 
 const std::string& DecimalMark() {
-  return MarkStorage();
+  return threadMark;
 }
 
 void SetDecimalMark(std::string_view mark) {
+  threadMark = mark.empty() ? std::string_view(".") : FirstUtf8Character(mark);
   // Wraps after 2^64 marks to 0, which is skipped.
-  if (++detail::decimalMarkRevision == 0) detail::decimalMarkRevision = 1;
-  if (mark.empty()) {
-    MarkStorage() = ".";
-    return;
-  }
-  MarkStorage() = std::string(FirstUtf8Character(mark));
+  unsigned long long revision = 0;
+  while (revision == 0) revision = lastRevision.fetch_add(1, std::memory_order_relaxed) + 1;
+  detail::decimalMarkRevision = revision;
 }
 
 Ext ParseDecimal(std::string_view text, std::string_view markOrShared) {

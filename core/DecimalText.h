@@ -13,28 +13,32 @@
 
 namespace tebus {
 
-// The decimal separator shared by all conversions: one character, held as its UTF-8 bytes.
-// The window sets it from the regional settings, the command line from an option.
+// The decimal separator of the calling thread: one character, held as its UTF-8 bytes. Each
+// thread has its own, a full stop until the thread sets another; the window's thread sets it
+// from the regional settings, the command line from an option. Work spread over threads
+// (analysis/ParallelFor) gives each of its threads the mark of the thread that started it, so
+// the work keeps that mark while the starting thread sets another.
 const std::string& DecimalMark();
 // Takes the first UTF-8 character of `mark`; an empty text gives the full stop.
 void SetDecimalMark(std::string_view mark);
 
 namespace detail {
-extern unsigned long long decimalMarkRevision;
+extern constinit thread_local unsigned long long decimalMarkRevision;
 }
 
-// A number that changes with every SetDecimalMark (never 0), so that a value converted under one
-// mark is told from the same text under another at the cost of one comparison.
+// A number that changes with every SetDecimalMark (never 0), unique across all threads, so that
+// a value converted under one mark is told from the same text under another at the cost of one
+// comparison, also when the value was converted on another thread.
 inline unsigned long long DecimalMarkRevision() {
   return detail::decimalMarkRevision;
 }
 
-// Text to number, with `mark` as the decimal mark (empty: the shared DecimalMark()). Raises
+// Text to number, with `mark` as the decimal mark (empty: the thread's DecimalMark()). Raises
 // EConvertError naming the whole text when it is not a number.
 Ext ParseDecimal(std::string_view text, std::string_view mark = {});
 
 // How a number is written in fixed notation: at most `precision` significant digits, exactly
-// `digits` decimals, and the decimal mark (empty: the shared DecimalMark() of the moment, as
+// `digits` decimals, and the decimal mark (empty: the thread's DecimalMark() of the moment, as
 // everything the window shows; machine formats ask for a full stop).
 struct TNumberFormat {
   int precision = 15;
@@ -47,7 +51,7 @@ struct TNumberFormat {
 std::string FormatFixed(Ext value, const TNumberFormat& format);
 
 // General notation: the shortest text of at most 15 significant digits, with `mark` (empty: the
-// shared DecimalMark()).
+// thread's DecimalMark()).
 std::string FormatGeneral(Ext value, std::string_view mark = {});
 
 }  // namespace tebus

@@ -46,7 +46,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::event(QEvent* event) {
-  if (event->type() == QEvent::LocaleChange) AdoptRegionalDecimalMark();
+  if (event->type() == QEvent::LocaleChange) RegionalSettingsChanged();
   return QApplication::event(event);
 }
 

@@ -12,6 +12,10 @@ constexpr char kChoiceKey[] = "decimalMark";
 // The kept values, by choice.
 constexpr const char* kChoiceNames[] = {"system", "comma", "fullStop"};
 
+// The holds of the running studies, and whether the regional settings changed meanwhile.
+int holds = 0;
+bool changedWhileHeld = false;
+
 QSettings UserSettings() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, "TEBUS", "TEBUS");
 }
@@ -61,4 +65,22 @@ void AdoptDecimalMark(TDecimalMarkChoice choice) {
 
 void AdoptRegionalDecimalMark() {
   AdoptDecimalMark(StoredDecimalMarkChoice());
+}
+
+void RegionalSettingsChanged() {
+  if (holds > 0) {
+    changedWhileHeld = true;
+    return;
+  }
+  AdoptRegionalDecimalMark();
+}
+
+TRegionalMarkHold::TRegionalMarkHold() {
+  ++holds;
+}
+
+TRegionalMarkHold::~TRegionalMarkHold() {
+  if (--holds > 0 || !changedWhileHeld) return;
+  changedWhileHeld = false;
+  AdoptRegionalDecimalMark();
 }

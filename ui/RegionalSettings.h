@@ -25,3 +25,19 @@ void AdoptDecimalMark(TDecimalMarkChoice choice);
 
 // The same with the stored choice: at start and whenever the regional settings change.
 void AdoptRegionalDecimalMark();
+
+// What a change of the regional settings does: AdoptRegionalDecimalMark, at once, or when the
+// last TRegionalMarkHold ends if one is held.
+void RegionalSettingsChanged();
+
+// Held by a study while it runs on other threads: a change of the regional settings meanwhile
+// waits for its end, so that the study's results are shown with the mark they were computed
+// with. The window's thread only.
+class TRegionalMarkHold {
+ public:
+  TRegionalMarkHold();
+  // The last hold adopts a change that came while it was held.
+  ~TRegionalMarkHold();
+  TRegionalMarkHold(const TRegionalMarkHold&) = delete;
+  TRegionalMarkHold& operator=(const TRegionalMarkHold&) = delete;
+};

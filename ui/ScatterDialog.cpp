@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "Assessment.h"
+#include "DecimalText.h"
 #include "Errors.h"
 #include "Fields.h"
 
@@ -78,6 +79,7 @@ TScatterDialog::~TScatterDialog() {
   if (worker_ == nullptr) return;
   cancelRequested_.store(true);
   worker_->wait();
+  delete worker_;
 }
 
 TScatterSettings TScatterDialog::settings() const {
@@ -98,8 +100,8 @@ void TScatterDialog::setSettings(const TScatterSettings& settings) {
   mass_->setValue(settings.massPercent);
 }
 
-// The study reads only its own copy of the fields and the decimal mark, which nothing changes
-// while the dialog is modal.
+// The study reads only its own copy of the fields, and works under the decimal mark of the
+// window's thread at the start: a change of the regional settings meanwhile waits for its end.
 void TScatterDialog::Start() {
   if (worker_ != nullptr) return;
   running_ = settings();
@@ -110,7 +112,10 @@ void TScatterDialog::Start() {
   result_->setText(QStringLiteral("Obliczanie…"));
   start_->setEnabled(false);
   cancel_->setEnabled(true);
-  worker_ = QThread::create([this] {
+  markHold_.emplace();
+  const std::string mark = tebus::DecimalMark();
+  worker_ = QThread::create([this, mark] {
+    tebus::SetDecimalMark(mark);
     const auto report = [this](std::size_t done) {
       QMetaObject::invokeMethod(
           progress_, [this, done] { progress_->setValue(static_cast<int>(done)); },
@@ -146,6 +151,7 @@ void TScatterDialog::Finished() {
     showHistogram(
         ScatterHistogram(*outcome_, running_, vehicle_.ReadText(tebus::TTestSettings::TestSpeed)));
   }
+  markHold_.reset();
   Q_EMIT studyEnded();
 }
 

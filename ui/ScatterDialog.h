@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FieldTable.h"
+#include "RegionalSettings.h"
 #include "ScatterStudy.h"
 
 class QDoubleSpinBox;
@@ -63,6 +64,7 @@ class TScatterDialog : public QDialog {
   QThread* worker_ = nullptr;
   std::atomic<bool> cancelRequested_{false};
   TScatterSettings running_;
+  std::optional<TRegionalMarkHold> markHold_;  // while the study runs
   std::optional<TScatterOutcome> outcome_;
   std::string error_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DecimalMarkScope.h"
@@ -55,6 +56,31 @@ TEST(ConvertedText, ConvertsOnlyAChangedTextOrMarkAndNeverKeepsAFailure) {
     EXPECT_EQ(got, expected) << "read " << i;
     EXPECT_EQ(conversions - before, read.converted ? 1 : 0) << "read " << i;
   }
+}
+
+// Each thread has its own mark, a full stop until it sets another, and a value kept on one
+// thread is taken on another only under the same mark.
+TEST(ConvertedText, KeepsAValueForAnotherThreadOnlyUnderTheSameMark) {
+  DecimalMarkScope comma(",");
+  TConvertedText<std::string> field;
+  const auto read = [&field] {
+    return field.Value(V::Mass, "3,8",
+                       [](const std::string& text) { return std::string_view(text); });
+  };
+  const Ext commaValue = ParseDecimal("3,8", ",");
+  EXPECT_EQ(read(), commaValue);
+  std::thread([&] {
+    EXPECT_EQ(DecimalMark(), ".");
+    EXPECT_THROW(read(), EConvertError);
+    SetDecimalMark(",");
+    EXPECT_EQ(read(), commaValue);
+  }).join();
+  std::thread([&] {
+    SetDecimalMark(".");
+    EXPECT_THROW(read(), EConvertError);
+  }).join();
+  EXPECT_EQ(DecimalMark(), ",");
+  EXPECT_EQ(read(), commaValue);
 }
 
 TEST(FieldTable, NumberFollowsTheTextAndTheMark) {

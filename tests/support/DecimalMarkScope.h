@@ -6,7 +6,8 @@
 
 namespace tebus {
 
-// Sets the process-wide decimal mark for one test and restores the previous one afterwards.
+// Sets the decimal mark of the calling thread for one test and restores the previous one
+// afterwards.
 class DecimalMarkScope {
  public:
   explicit DecimalMarkScope(const std::string& mark) : previous_(DecimalMark()) {
