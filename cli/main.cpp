@@ -21,6 +21,7 @@
 #include "Presets.h"
 #include "StandardOutput.h"
 #include "StudyCommand.h"
+#include "VehicleFile.h"
 #include "Warnings.h"
 
 namespace {
@@ -111,6 +112,12 @@ int MainReportingErrors(const std::vector<std::string>& args, DescriptorStream& 
   try {
     return Main(args, out);
   } catch (const UsageError& error) {
+    std::cerr << "tebus-cli: " << error.message() << " (see tebus-cli --help)\n";
+    return 2;
+  } catch (const EAssignmentError& error) {
+    std::cerr << "tebus-cli: " << error.message() << " (see tebus-cli --help)\n";
+    return 2;
+  } catch (const EVehicleFileError& error) {
     std::cerr << "tebus-cli: " << error.message() << " (see tebus-cli --help)\n";
     return 2;
   } catch (const OutputFileError& error) {

@@ -1,12 +1,11 @@
 #include "VehicleFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 
 #include "Errors.h"
-#include "VehicleFile.h"
+#include "VehicleFileReading.h"
 
 namespace {
 
@@ -20,24 +19,26 @@ std::string Local(const QString& text) {
   return text.toStdString();
 }
 
-[[noreturn]] void Refuse(const QString& path, const QString& reason) {
-  throw tebus::EVehicleFileError(Local(path), 0, Local(reason));
+std::string TheName(const std::string& name) {
+  return name;
 }
+
+// A vehicle file that cannot be read, in the window's words: "PATH: REASON", the system's reason
+// as Qt gives it for a file it cannot open or read. The window reads no standard input.
+const tebus::TVehicleFileReadTexts kVehicleFileTexts{
+    .standardInput = {},
+    .unreadable = TheName,
+    .oversized = TheName,
+    .deviceReason = "urządzenie, nie plik pojazdu",
+    .oversizedReason = "plik większy niż " + std::to_string(tebus::kMaxVehicleFileBytes / 1024) +
+                       " KiB, to nie jest plik pojazdu",
+    .systemReason = [](int error) { return qt_error_string(error).toStdString(); },
+};
 
 }  // namespace
 
 std::vector<tebus::TAssignment> ReadVehicleFileAt(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Refuse(path, file.errorString());
-  // One byte more than allowed tells an oversized file from one of exactly the largest size.
-  const QByteArray content = file.read(static_cast<qint64>(tebus::kMaxVehicleFileBytes) + 1);
-  if (file.error() != QFileDevice::NoError) Refuse(path, file.errorString());
-  if (static_cast<std::size_t>(content.size()) > tebus::kMaxVehicleFileBytes) {
-    Refuse(path, QStringLiteral("plik większy niż %1 KiB, to nie jest plik pojazdu")
-                     .arg(tebus::kMaxVehicleFileBytes / 1024));
-  }
-  return tebus::ParseVehicleFile(std::string_view(content.constData(), content.size()), Local(path),
-                                 tebus::TItemIndexCheck::InList);
+  return tebus::ReadVehicleFile(Local(path), kVehicleFileTexts, tebus::TItemIndexCheck::InList);
 }
 
 void WriteWholeFileAt(const QString& path, const std::string& text) {

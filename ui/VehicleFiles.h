@@ -13,7 +13,8 @@
 
 // The file's assignments, checked whole before any field is touched: list indices must name an
 // entry of the window's lists. Raises tebus::EVehicleFileError "FILE:LINE: what is wrong" (or
-// "FILE: why it cannot be read" for a missing, unreadable or oversized file).
+// "FILE: why it cannot be read" for a missing, unreadable or oversized file, a folder or a device:
+// the core's ReadVehicleFile with the window's words).
 std::vector<tebus::TAssignment> ReadVehicleFileAt(const QString& path);
 
 // Writes `text` to `path` completely or not at all: an existing file stays as it was when any
