@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "BatchRun.h"
 #include "ChartModuleLoader.h"
 #include "CommandLine.h"
@@ -17,7 +18,6 @@
 #include "DescriptorStream.h"
 #include "FieldTable.h"
 #include "Friction.h"
-#include "OutputFiles.h"
 #include "Presets.h"
 #include "StandardOutput.h"
 #include "StudyCommand.h"

@@ -1,9 +1,9 @@
 #include "VehicleFiles.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
+#include "AtomicFile.h"
 #include "Errors.h"
 #include "VehicleFileReading.h"
 
@@ -42,24 +42,11 @@ std::vector<tebus::TAssignment> ReadVehicleFileAt(const QString& path) {
 }
 
 void WriteWholeFileAt(const QString& path, const std::string& text) {
-  QSaveFile file(path);
-  const auto fail = [&] {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw tebus::Exception("Nie można zapisać pliku " + Local(path) + ": " + Local(reason));
-  };
-  // Unbuffered, so that a short write (a full disk, a file size limit) is seen here: a buffered
-  // QSaveFile takes the part written for the whole and commits a cut file. The write of the rest
-  // then fails with the system's reason.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail();
-  qint64 done = 0;
-  const auto size = static_cast<qint64>(text.size());
-  while (done < size) {
-    const qint64 written = file.write(text.data() + done, size - done);
-    if (written <= 0) fail();
-    done += written;
+  try {
+    tebus::WriteWholeFile(Local(path), "file", text);
+  } catch (const tebus::OutputFileError& error) {
+    throw tebus::Exception("Nie można zapisać pliku " + Local(path) + ": " + error.reason());
   }
-  if (!file.commit()) fail();
 }
 
 QStringList RecentVehicleFiles() {

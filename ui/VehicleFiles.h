@@ -1,8 +1,8 @@
 #pragma once
 
 // Vehicle files on disk for the window: the text is the core's (core/VehicleFile.h), the same
-// files tebus-cli --vehicle reads; here they are read whole, written through QSaveFile and
-// remembered in the user's settings.
+// files tebus-cli --vehicle reads; here they are read and written by the core (ReadVehicleFile,
+// WriteWholeFile) with the window's messages, and remembered in the user's settings.
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +17,9 @@
 // the core's ReadVehicleFile with the window's words).
 std::vector<tebus::TAssignment> ReadVehicleFileAt(const QString& path);
 
-// Writes `text` to `path` completely or not at all: an existing file stays as it was when any
-// part of the write fails. Raises tebus::Exception with the file and the system's reason.
+// Writes `text` to `path` completely or not at all (the core's WriteWholeFile): an existing file
+// stays as it was when any part of the write fails. Raises tebus::Exception "Nie można zapisać
+// pliku PATH: REASON" with the system's reason.
 void WriteWholeFileAt(const QString& path, const std::string& text);
 inline void WriteVehicleFileAt(const QString& path, const std::string& text) {
   WriteWholeFileAt(path, text);

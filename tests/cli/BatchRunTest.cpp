@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "AssessmentCollector.h"
+#include "AtomicFile.h"
 #include "CommandLine.h"
 #include "CommandRun.h"
 #include "DecimalMarkScope.h"
 #include "ErrorMessage.h"
-#include "OutputFiles.h"
 #include "RecordingObserver.h"
 #include "TemporaryFile.h"
 #include "Units.h"
