@@ -26,8 +26,8 @@
 #include "Units.h"
 #include "Vehicle.h"
 #include "VehicleFile.h"
-#include "VehicleFiles.h"
 #include "Version.h"
+#include "WindowFiles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Vehicle files on disk for the window: the text is the core's (core/VehicleFile.h), the same
-// files tebus-cli --vehicle reads; here they are read and written by the core (ReadVehicleFile,
-// WriteWholeFile) with the window's messages, and remembered in the user's settings.
+// The window's files on disk: vehicle files (the core's text, core/VehicleFile.h, the same files
+// tebus-cli --vehicle reads) and exports, read and written by the core (ReadVehicleFile,
+// WriteWholeFile) in the window's words, and the vehicle files remembered in the user's settings.
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "VehicleFiles.h"
+#include "WindowFiles.h"
 
 #include <QFileInfo>
 #include <QSettings>
