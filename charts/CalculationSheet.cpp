@@ -10,10 +10,10 @@
 #include <QPdfWriter>
 #include <stdexcept>
 
+#include "AtomicFile.h"
 #include "SheetPages.h"
 #include "SheetSections.h"
 #include "SheetStyle.h"
-#include "WholeFile.h"
 
 namespace tebus::charts {
 
@@ -76,9 +76,9 @@ void WriteCalculationSheet(const TSheetContent& sheet, const std::string& path) 
     throw std::runtime_error("cannot write sheet '" + path + "': the PDF could not be started");
   }
   drawing.close();
-  WholeFile file(path, "sheet");
-  file.Write(drawing.data());
-  file.Commit();
+  const QByteArray& bytes = drawing.data();
+  WriteWholeFile(path, "sheet",
+                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace tebus::charts

@@ -7,8 +7,8 @@
 #include <QPicture>
 #include <QSvgGenerator>
 
+#include "AtomicFile.h"
 #include "ChartDrawing.h"
-#include "WholeFile.h"
 
 namespace tebus::charts {
 
@@ -74,9 +74,9 @@ void WriteChartFile(const ChartData& chart, const std::string& path) {
     WritePdf(plot, size, drawing);
   }
   drawing.close();
-  WholeFile file(path, "chart");
-  file.Write(drawing.data());
-  file.Commit();
+  const QByteArray& bytes = drawing.data();
+  WriteWholeFile(path, "chart",
+                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // The chart is recorded as vector drawing at the width of a chart file and the area's shape,

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "AssessmentCollector.h"
+#include "AtomicFile.h"
 #include "BrakingRun.h"
 #include "Commands.h"
 #include "DecimalText.h"
 #include "Friction.h"
 #include "History.h"
 #include "Interrupt.h"
-#include "OutputFiles.h"
 #include "Progress.h"
 #include "Quoted.h"
 #include "ResultFormats.h"

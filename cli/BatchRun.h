@@ -33,11 +33,11 @@ struct RunEnvironment {
 // Prepares the fields as the request says (PrepareFields), runs the braking test and prints its
 // rows. Returns 0, 1 after a failed run (its message on `err`, with the field and where its text
 // came from when a text did not convert), kInterruptedStatus after an interrupt. The history of
-// a run that did not end is kept as PATH.partial. Raises UsageError for a vehicle file that
-// cannot be read, a chart this build cannot draw, an output that is also an input, a warning
-// under --strict or a history too large; OutputFileError for an output file that cannot be
-// written; StandardOutputError when a write to `out` failed (the history is then kept as after a
-// failed run, unless the reader went away: EPIPE).
+// a run that did not end is kept as PATH.partial. Raises EVehicleFileError for a vehicle file
+// that cannot be read; UsageError for a chart this build cannot draw, an output that is also an
+// input, a warning under --strict or a history too large; OutputFileError for an output file that
+// cannot be written; StandardOutputError when a write to `out` failed (the history is then kept as
+// after a failed run, unless the reader went away: EPIPE).
 int BatchRunCommand(FieldTable& fields, const Request& request, const RunEnvironment& environment);
 
 }  // namespace tebus::cli

@@ -39,7 +39,7 @@ struct Request {
   std::string decimalMark = ",";              // one character
   const TVehiclePreset* preset = nullptr;     // none: the stock vehicle
   std::vector<std::string> vehicleFiles;      // read in order, after the preset
-  std::vector<Assignment> assignments;        // after the files; --speed and --sweep in place
+  std::vector<TAssignment> assignments;       // after the files; --speed and --sweep in place
   ResultFormat format = ResultFormat::Table;  // run
   std::string historyPath;                    // empty: none
   long long sampleMilliseconds = kDefaultSampleMilliseconds;
@@ -64,8 +64,8 @@ struct Request {
 };
 
 // Raises UsageError naming what is wrong: an unknown option or command, an option the command
-// does not take, a missing or bad value, a bad assignment, a wrong count of friction arguments,
-// a compare without two vehicles to compare.
+// does not take, a missing or bad value, a wrong count of friction arguments, a compare without
+// two vehicles to compare; EAssignmentError for a bad assignment.
 Request ParseCommandLine(const std::vector<std::string>& args);
 
 const char* UsageText();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -15,15 +16,32 @@
 #include "RunBounds.h"
 #include "SharedFiles.h"
 #include "TraceObserver.h"
-#include "VehicleFile.h"
+#include "VehicleFileReading.h"
 #include "Warnings.h"
 
 namespace tebus::cli {
 
+namespace {
+
+// A vehicle file that cannot be read, in the command line's words: "cannot read vehicle file
+// 'wagon.txt': No such file or directory", "big.txt: larger than 1 MiB, not a vehicle file".
+static_assert(kMaxVehicleFileBytes == 1024 * 1024, "the message below names the bound");
+const TVehicleFileReadTexts kVehicleFileTexts{
+    .standardInput = "standard input",
+    .unreadable =
+        [](const std::string& name) { return "cannot read vehicle file " + Quoted(name); },
+    .oversized = [](const std::string& name) { return Abbreviated(name); },
+    .deviceReason = "a device, not a vehicle file",
+    .oversizedReason = "larger than 1 MiB, not a vehicle file",
+    .systemReason = [](int error) { return std::string(std::strerror(error)); },
+};
+
+}  // namespace
+
 void PrepareFields(TrackedFields& fields, const Request& request) {
-  std::vector<Assignment> assignments;
+  std::vector<TAssignment> assignments;
   for (const std::string& path : request.vehicleFiles) {
-    const std::vector<Assignment> lines = ReadVehicleFile(path);
+    const std::vector<TAssignment> lines = ReadVehicleFile(path, kVehicleFileTexts);
     assignments.insert(assignments.end(), lines.begin(), lines.end());
   }
   assignments.insert(assignments.end(), request.assignments.begin(), request.assignments.end());
@@ -31,7 +49,7 @@ void PrepareFields(TrackedFields& fields, const Request& request) {
     fields.SetSource("preset " + std::string(request.preset->name));
     ApplyVehiclePreset(fields, *request.preset);
   }
-  for (const Assignment& assignment : assignments) {
+  for (const TAssignment& assignment : assignments) {
     fields.SetSource(assignment.source.empty() ? kCommandLineSource : assignment.source);
     ApplyAssignment(fields, assignment);
   }

@@ -13,8 +13,8 @@ namespace tebus::cli {
 
 // Writes what the request asks for into the fields, in this order: the preset, the vehicle files,
 // the assignments, crediting each write to where it came from. Every file is read and checked
-// before the first write, so that a bad line changes nothing. Raises UsageError for a file that
-// cannot be read or holds a bad line.
+// before the first write, so that a bad line changes nothing. Raises EVehicleFileError for a file
+// that cannot be read or holds a bad line.
 void PrepareFields(TrackedFields& fields, const Request& request);
 
 // PrepareFields, then the warnings about the fields on `err` (FieldWarnings); raises UsageError

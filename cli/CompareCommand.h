@@ -28,8 +28,8 @@ struct DistanceDifference {
 DistanceDifference DifferenceTo(const TTestAssessment* reference, const TTestAssessment& test);
 
 // The vehicles the request names, prepared as run prepares one (every file read and checked
-// first) and braked, several at a time. Raises UsageError for a file that cannot be read or
-// holds a bad line, or a bad --vary.
+// first) and braked, several at a time. Raises EVehicleFileError for a file that cannot be read
+// or holds a bad line, UsageError or EAssignmentError for a bad --vary.
 std::vector<ComparedVehicle> CompareVehicles(const FieldTable& stock, const Request& request);
 
 // Prints the comparison in the request's format; draws the distance curves with --plot.

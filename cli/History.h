@@ -1,38 +1,18 @@
 #pragma once
 
-// Time histories of a braking test: the state every so many milliseconds of simulated time,
-// taken through the run's per-step probe (which only ever sees copies of the state).
+// Time histories of a braking test as tebus-cli writes them (--history): the state every so
+// many milliseconds of simulated time (the core's SampledHistory) as CSV lines.
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "BrakingRun.h"
+#include "SampledHistory.h"
 
 namespace tebus::cli {
 
 constexpr long long kDefaultSampleMilliseconds = 100;
-
-// Keeps, of every test, its start (step 0), every step that falls on a whole multiple of the
-// sample period, and its last step; hands each kept state to `sink` in run order. A step lasts
-// one millisecond, so the period in milliseconds is a period in steps.
-class SampledHistory : public TStepProbe {
- public:
-  using Sink = std::function<void(const TStepRecord&)>;
-  SampledHistory(long long sampleMilliseconds, Sink sink);
-
-  void Record(const TStepRecord& record) override;
-  // The last step of a test is only known as such when the next test starts or the run is
-  // over: call this once after the run, also after a run that an error ended.
-  void Finish();
-
- private:
-  long long period_;
-  Sink sink_;
-  std::optional<TStepRecord> unsent_;  // the latest step, if not handed on yet
-};
 
 // Hands every record to each of several probes, in order.
 class ProbeFan : public TStepProbe {

@@ -82,11 +82,7 @@ struct Summary {
 std::vector<TVariation> ParseVariations(const Request& request, FieldTable& fields) {
   std::vector<TVariation> variations;
   for (const std::string& written : request.variations) {
-    try {
-      variations.push_back(analysis::ParseVariation(written));
-    } catch (const analysis::EVariationError& error) {
-      throw UsageError(error.message());
-    }
+    variations.push_back(analysis::ParseVariation(written));
     const TVariation& variation = variations.back();
     if (!variation.relative) continue;
     // A spread in percent needs the field's own value.

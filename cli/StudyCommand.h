@@ -10,8 +10,9 @@
 
 namespace tebus::cli {
 
-// Returns 0, or 1 when every sample failed. Raises UsageError for a bad --vary or vehicle file,
-// OutputFileError for a --samples-csv or chart that cannot be written.
+// Returns 0, or 1 when every sample failed. Raises EVariationError or UsageError for a bad --vary,
+// EVehicleFileError for a bad vehicle file, OutputFileError for a --samples-csv or chart that
+// cannot be written.
 int StudyCommand(FieldTable& fields, const Request& request, const RunEnvironment& environment);
 
 }  // namespace tebus::cli

@@ -4,8 +4,9 @@
 
 namespace tebus::cli {
 
-// A malformed command line or vehicle file: reported on standard error with exit status 2. Its
-// message keeps every byte of what was typed, NUL bytes of a vehicle file included.
+// A malformed command line: reported on standard error with exit status 2, as the core's
+// EAssignmentError and EVehicleFileError are (main.cpp). Its message keeps every byte of what was
+// typed.
 class UsageError : public Exception {
   using Exception::Exception;
 };

@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "Assignment.h"
+#include "AtomicFile.h"
 #include "BatchRun.h"
 #include "ChartModuleLoader.h"
 #include "CommandLine.h"
@@ -17,10 +20,11 @@
 #include "DescriptorStream.h"
 #include "FieldTable.h"
 #include "Friction.h"
-#include "OutputFiles.h"
 #include "Presets.h"
 #include "StandardOutput.h"
 #include "StudyCommand.h"
+#include "Variation.h"
+#include "VehicleFile.h"
 #include "Warnings.h"
 
 namespace {
@@ -98,27 +102,78 @@ int Main(const std::vector<std::string>& args, std::ostream& out) {
   std::_Exit(kBrokenPipeStatus);
 }
 
-int ReportOutputFailure(int error, const std::string& note) {
-  if (error == EPIPE) EndByBrokenPipe();
-  std::cerr << "tebus-cli: " << StandardOutputMessage(error) << '\n';
-  if (!note.empty()) std::cerr << note << '\n';
-  return 1;
+// How an error that reaches main is told on standard error.
+enum class Telling {
+  WithHelp,        // "tebus-cli: MESSAGE (see tebus-cli --help)"
+  Plain,           // "tebus-cli: MESSAGE"
+  StandardOutput,  // its message and note; a reader that went away ends the program by its signal
+};
+
+// What ends tebus-cli with which exit status: one row per kind of error, the first that matches
+// counts. An error of no row is a fault of the program and ends it as such.
+struct ErrorEnding {
+  bool (*matches)(const std::exception& error);
+  int status;
+  Telling telling;
+};
+
+template <typename Error>
+bool Is(const std::exception& error) {
+  return dynamic_cast<const Error*>(&error) != nullptr;
 }
 
-// `outputReported`: set when a failed write to standard output has been told already.
+const ErrorEnding kErrorEndings[] = {
+    {.matches = Is<UsageError>, .status = 2, .telling = Telling::WithHelp},
+    {.matches = Is<EAssignmentError>, .status = 2, .telling = Telling::WithHelp},
+    {.matches = Is<EVehicleFileError>, .status = 2, .telling = Telling::WithHelp},
+    {.matches = Is<analysis::EVariationError>, .status = 2, .telling = Telling::WithHelp},
+    {.matches = Is<OutputFileError>, .status = 1, .telling = Telling::Plain},
+    {.matches = Is<StandardOutputError>, .status = 1, .telling = Telling::StandardOutput},
+};
+
+const ErrorEnding* EndingOf(const std::exception& error) {
+  for (const ErrorEnding& ending : kErrorEndings) {
+    if (ending.matches(error)) return &ending;
+  }
+  return nullptr;
+}
+
+// Every byte of the message, also of one that holds a NUL byte.
+std::string MessageOf(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->message();
+  return error.what();
+}
+
+// Tells `error` as its row says and returns the row's status. `outputReported`: set when a
+// failed write to standard output has been told.
+int End(const std::exception& error, const ErrorEnding& ending, bool& outputReported) {
+  switch (ending.telling) {
+    case Telling::WithHelp:
+      std::cerr << "tebus-cli: " << MessageOf(error) << " (see tebus-cli --help)\n";
+      break;
+    case Telling::Plain:
+      std::cerr << "tebus-cli: " << MessageOf(error) << '\n';
+      break;
+    case Telling::StandardOutput: {
+      const auto& failure = dynamic_cast<const StandardOutputError&>(error);
+      if (failure.error() == EPIPE) EndByBrokenPipe();
+      outputReported = true;
+      std::cerr << "tebus-cli: " << StandardOutputMessage(failure.error()) << '\n';
+      if (!failure.note().empty()) std::cerr << failure.note() << '\n';
+      break;
+    }
+  }
+  return ending.status;
+}
+
 int MainReportingErrors(const std::vector<std::string>& args, DescriptorStream& out,
                         bool& outputReported) {
   try {
     return Main(args, out);
-  } catch (const UsageError& error) {
-    std::cerr << "tebus-cli: " << error.message() << " (see tebus-cli --help)\n";
-    return 2;
-  } catch (const OutputFileError& error) {
-    std::cerr << "tebus-cli: " << error.what() << '\n';
-    return 1;
-  } catch (const StandardOutputError& error) {
-    outputReported = true;
-    return ReportOutputFailure(error.error(), error.note());
+  } catch (const std::exception& error) {
+    const ErrorEnding* ending = EndingOf(error);
+    if (ending == nullptr) throw;
+    return End(error, *ending, outputReported);
   }
 }
 
@@ -134,7 +189,8 @@ int main(int argc, char** argv) {
       MainReportingErrors(std::vector<std::string>(argv + 1, argv + argc), out, outputReported);
   // Every byte must have reached standard output for the status to stand.
   if (const int error = out.Flush(); error != 0 && !outputReported) {
-    return ReportOutputFailure(error, {});
+    const StandardOutputError failure(error);
+    return End(failure, *EndingOf(failure), outputReported);
   }
   return status;
 }

@@ -27,8 +27,8 @@
 #include "SheetTexts.h"
 #include "Units.h"
 #include "VehicleFile.h"
-#include "VehicleFiles.h"
 #include "Version.h"
+#include "WindowFiles.h"
 
 namespace {
 
@@ -261,7 +261,7 @@ void TDesk::Open() {
 // The file is read and checked whole first: a file refused changes no field. Its assignments
 // and the brake force computed after them are one step of undo.
 void TDesk::OpenFile(const QString& path) {
-  const TVehicleFileContent file = ReadVehicleFileAt(path);
+  const tebus::TVehicleFileContent file = ReadVehicleFileAt(path);
   {
     tebus::TDocumentStep step(document_);
     tebus::ApplyAssignments(document_, file.assignments);

@@ -5,7 +5,7 @@
 namespace {
 
 // A person reads a chart, not every millisecond: 10 ms gives a few thousand points a test.
-constexpr long long kSampleSteps = 10;
+constexpr long long kSampleMilliseconds = 10;
 
 tebus::charts::TimePoint PointOf(const tebus::TStepRecord& record) {
   return {record.ElapsedTime, record.Speed * tebus::kKilometresPerHourPerMetrePerSecond,
@@ -15,17 +15,16 @@ tebus::charts::TimePoint PointOf(const tebus::TStepRecord& record) {
 }  // namespace
 
 TRunRecording::TRunRecording(const tebus::TAssessedVehicle& vehicle, bool series)
-    : collector_(vehicle), series_(series) {}
+    : collector_(vehicle),
+      series_(series),
+      sampled_(kSampleMilliseconds,
+               [this](const tebus::TStepRecord& record) { history_.push_back(PointOf(record)); }) {}
 
 void TRunRecording::Record(const tebus::TStepRecord& record) {
   collector_.Record(record);
-  if (series_) return;
-  lastKept_ = record.Step % kSampleSteps == 0;
-  if (lastKept_) history_.push_back(PointOf(record));
-  last_ = record;
+  if (!series_) sampled_.Record(record);
 }
 
 void TRunRecording::Finish() {
-  if (!lastKept_) history_.push_back(PointOf(last_));
-  lastKept_ = true;
+  sampled_.Finish();
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 // What the window keeps of a run besides its reports: the assessment of each test (through the
-// core's collector) and, for a single test, its history for the chart, sampled every 10 ms. Both
-// arrive as copies of the run's state through its step probe, so the run computes exactly what
-// it computes without them.
+// core's collector) and, for a single test, its history for the chart, sampled every 10 ms (the
+// core's SampledHistory). Both arrive as copies of the run's state through its step probe, so the
+// run computes exactly what it computes without them.
 
 #include <vector>
 
 #include "AssessmentCollector.h"
 #include "BrakingRun.h"
 #include "ChartData.h"
+#include "SampledHistory.h"
 
 class TRunRecording : public tebus::TStepProbe {
  public:
@@ -32,6 +33,5 @@ class TRunRecording : public tebus::TStepProbe {
   tebus::TAssessmentCollector collector_;
   bool series_;
   std::vector<tebus::charts::TimePoint> history_;
-  tebus::TStepRecord last_;
-  bool lastKept_ = true;
+  tebus::SampledHistory sampled_;  // into history_
 };

@@ -9,14 +9,15 @@
 #include <sstream>
 
 #include "AssessmentCollector.h"
+#include "AtomicFile.h"
 #include "CommandLine.h"
 #include "CommandRun.h"
 #include "DecimalMarkScope.h"
 #include "ErrorMessage.h"
-#include "OutputFiles.h"
 #include "RecordingObserver.h"
 #include "TemporaryFile.h"
 #include "Units.h"
+#include "VehicleFile.h"
 
 namespace tebus::cli {
 namespace {
@@ -186,14 +187,14 @@ TEST_F(BatchRun, VehicleFilesComeAfterThePresetAndBeforeTheCommandLine) {
 
 TEST_F(BatchRun, BadVehicleFileLineStopsBeforeAnythingRuns) {
   const TemporaryFile wagon("wagon.txt", "Mass=80\nBlockMaterial=PKP yBg\n");
-  EXPECT_EQ(MessageOf<UsageError>([&] {
+  EXPECT_EQ(MessageOf<EVehicleFileError>([&] {
               Run({"--vehicle", wagon.path()});
             }),
             wagon.path() + ":2: BlockMaterial needs an integer, not 'PKP yBg'");
 }
 
-TEST_F(BatchRun, MissingVehicleFileIsAUsageError) {
-  EXPECT_THROW(Run({"--vehicle", "/nonexistent/wagon.txt"}), UsageError);
+TEST_F(BatchRun, MissingVehicleFileIsAVehicleFileError) {
+  EXPECT_THROW(Run({"--vehicle", "/nonexistent/wagon.txt"}), EVehicleFileError);
 }
 
 TEST_F(BatchRun, FailedRunPrintsItsRowsThenTheErrorOnStandardError) {

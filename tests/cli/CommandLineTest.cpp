@@ -11,8 +11,8 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-std::vector<Assignment> Assignments(const std::vector<std::string>& texts) {
-  std::vector<Assignment> assignments;
+std::vector<TAssignment> Assignments(const std::vector<std::string>& texts) {
+  std::vector<TAssignment> assignments;
   for (const std::string& text : texts) assignments.push_back(ParseAssignment(text));
   return assignments;
 }
@@ -165,8 +165,10 @@ void PrintTo(const RejectedCase& c, std::ostream* os) {
 
 class CommandLinesRejected : public ::testing::TestWithParam<RejectedCase> {};
 
+// A bad assignment is the core's EAssignmentError, anything else a UsageError; both end the
+// program with status 2 (CommandsTest).
 TEST_P(CommandLinesRejected, WithAMessage) {
-  EXPECT_EQ(MessageOf<UsageError>([this] { ParseCommandLine(GetParam().args); }),
+  EXPECT_EQ(MessageOf<Exception>([this] { ParseCommandLine(GetParam().args); }),
             GetParam().message);
 }
 

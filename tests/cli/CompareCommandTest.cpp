@@ -146,8 +146,10 @@ struct BadCase {
 
 class CompareRefuses : public Compare, public ::testing::WithParamInterface<BadCase> {};
 
+// A UsageError, the core's EAssignmentError or its EVehicleFileError: each ends the program
+// with status 2.
 TEST_P(CompareRefuses, NamingTheText) {
-  EXPECT_EQ(MessageOf<UsageError>([this] { Run(GetParam().args); }), GetParam().message);
+  EXPECT_EQ(MessageOf<Exception>([this] { Run(GetParam().args); }), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,7 +44,7 @@ class HostileTextAssignment : public ::testing::TestWithParam<TextAssignment> {
 
 TEST_P(HostileTextAssignment, StoresTheTextUnchanged) {
   FieldTable fields;
-  cli::ApplyAssignment(fields, cli::ParseAssignment(GetParam().assignment));
+  ApplyAssignment(fields, ParseAssignment(GetParam().assignment));
   EXPECT_EQ(fields.ReadText(GetParam().field), GetParam().text);
 }
 
@@ -78,10 +78,10 @@ void PrintTo(const BadAssignment& a, std::ostream* os) {
 
 class WrongAssignment : public ::testing::TestWithParam<BadAssignment> {};
 
-TEST_P(WrongAssignment, IsAUsageErrorQuotingTheText) {
+TEST_P(WrongAssignment, IsAnAssignmentErrorQuotingTheText) {
   FieldTable fields;
   const std::string message =
-      MessageOf<cli::UsageError>([this] { cli::ParseAssignment(GetParam().assignment); });
+      MessageOf<EAssignmentError>([this] { ParseAssignment(GetParam().assignment); });
   EXPECT_NE(message.find("'" + GetParam().quoted + "'"), std::string::npos) << message;
 }
 

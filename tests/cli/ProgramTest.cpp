@@ -151,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                    .out = "",
                    .err = "tebus-cli: --format takes table, tsv, csv or json, not 'xml' (see "
                           "tebus-cli --help)\n"},
+        StatusCase{.arguments = "run --format tsv Masa=80",
+                   .status = 2,
+                   .out = "",
+                   .err = "tebus-cli: unknown member 'Masa' (see tebus-cli --help)\n"},
+        StatusCase{.arguments = "study --vary Mass=normal:1",
+                   .status = 2,
+                   .out = "",
+                   .err = "tebus-cli: --vary Mass=normal:1: expected normal:MEAN:SD or "
+                          "uniform:LOW:HIGH after '=' (see tebus-cli --help)\n"},
         StatusCase{.arguments = "run --vehicle /nonexistent/wagon.txt",
                    .status = 2,
                    .out = "",

@@ -150,8 +150,9 @@ struct BadCase {
 
 class StudyRefuses : public Study, public ::testing::WithParamInterface<BadCase> {};
 
+// The analysis' EVariationError or a UsageError: each ends the program with status 2.
 TEST_P(StudyRefuses, NamingTheText) {
-  EXPECT_EQ(MessageOf<UsageError>([this] { Run(GetParam().args); }), GetParam().message);
+  EXPECT_EQ(MessageOf<Exception>([this] { Run(GetParam().args); }), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

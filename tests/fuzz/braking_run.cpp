@@ -24,7 +24,6 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "NumberText.h"
-#include "UsageError.h"
 #include "Version.h"
 
 namespace {
@@ -174,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tebus::FieldTable fields;
   for (const std::string& line : tebus::fuzz::Split(input, '\n')) {
     try {
-      tebus::cli::ApplyAssignment(fields, tebus::cli::ParseAssignment(line));
-    } catch (const tebus::cli::UsageError&) {
+      tebus::ApplyAssignment(fields, tebus::ParseAssignment(line));
+    } catch (const tebus::EAssignmentError&) {
     }
   }
   tebus::ComputeBrakeForce(fields);

@@ -2,8 +2,8 @@
 //
 // Input: lines, each one argument as the shell would pass it. The first line is also offered to
 // the command line parser whole, split at blanks. Every assignment either is taken (it then has
-// the form Member=Value and takes effect) or raises UsageError; no other error may escape. A text
-// member then holds exactly the value typed, and the calculator's two results are always a
+// the form Member=Value and takes effect) or raises EAssignmentError; no other error may escape. A
+// text member then holds exactly the value typed, and the calculator's two results are always a
 // number with one decimal (and "%") or "0" and "0%".
 
 #include <cstddef>
@@ -36,6 +36,7 @@ void ParseWholeLine(const std::string& line) {
     Require(request.command != tebus::cli::Command::Friction || request.arguments.size() == 4,
             "friction has its four arguments", line);
   } catch (const tebus::cli::UsageError&) {
+  } catch (const tebus::EAssignmentError&) {
   }
 }
 
@@ -55,8 +56,8 @@ std::optional<tebus::TFieldId> TextMember(const std::string& assignment) {
 
 void Apply(tebus::FieldTable& fields, const std::string& assignment) {
   try {
-    tebus::cli::ApplyAssignment(fields, tebus::cli::ParseAssignment(assignment));
-  } catch (const tebus::cli::UsageError&) {
+    tebus::ApplyAssignment(fields, tebus::ParseAssignment(assignment));
+  } catch (const tebus::EAssignmentError&) {
     return;
   }
   Require(IsAssignment(assignment), "an applied argument has the assignment form", assignment);

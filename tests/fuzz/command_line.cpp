@@ -1,11 +1,12 @@
 // The option parser of tebus-cli on arbitrary command lines.
 //
 // Input: the arguments, separated by NUL bytes (no argument of a real command line holds one).
-// The parser either gives a request or raises UsageError; nothing else may escape. A request
-// holds what a command can use (a command or a listing, friction's four arguments, a mark of one
-// character, a period from 1 ms, a chart's extension, no history on standard output), and the
-// same request comes back when it is written out again as a command line in the "--name=VALUE"
-// form. A message never echoes more than a few hundred bytes, whatever was typed.
+// The parser either gives a request or raises UsageError (EAssignmentError for a bad assignment);
+// nothing else may escape. A request holds what a command can use (a command or a listing,
+// friction's four arguments, a mark of one character, a period from 1 ms, a chart's extension, no
+// history on standard output), and the same request comes back when it is written out again as a
+// command line in the "--name=VALUE" form. A message never echoes more than a few hundred bytes,
+// whatever was typed.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,7 +69,7 @@ const char* FormatName(tebus::cli::ResultFormat format) {
   return "";
 }
 
-std::string AssignmentText(const tebus::cli::Assignment& assignment) {
+std::string AssignmentText(const tebus::TAssignment& assignment) {
   const tebus::TFieldDescription& field = tebus::DescriptionOf(assignment.field);
   std::string value;
   switch (field.kind) {
@@ -127,7 +128,7 @@ std::vector<std::string> Written(const Request& request) {
     }
     if (request.forceLarge) args.push_back("--force-large");
   }
-  for (const tebus::cli::Assignment& assignment : request.assignments) {
+  for (const tebus::TAssignment& assignment : request.assignments) {
     args.push_back(AssignmentText(assignment));
   }
   for (const std::string& argument : request.arguments) args.push_back(argument);
@@ -181,6 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(error.message().size() <= kLongestMessage, "a message echoes a value briefly",
             error.message());
     return 0;
+  } catch (const tebus::EAssignmentError& error) {
+    Require(error.message().size() <= kLongestMessage, "a message echoes a value briefly",
+            error.message());
+    return 0;
   }
   const std::string line = Joined(args);
   CheckRequest(request, line);
@@ -191,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     Require(SameRequest(tebus::cli::ParseCommandLine(written), request),
             "the request written out as a command line reads back the same", Joined(written));
-  } catch (const tebus::cli::UsageError& error) {
+  } catch (const tebus::Exception& error) {
     tebus::fuzz::Fail("the request written out as a command line is accepted",
                       error.message() + " from " + Joined(written));
   }

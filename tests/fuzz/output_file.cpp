@@ -103,7 +103,7 @@ class FileSizeLimit {
 std::string Write(const std::string& path, std::string_view content, const Plan& plan) {
   const FileSizeLimit limit(plan.limit);
   try {
-    tebus::cli::AtomicFile file(path, "history");
+    tebus::AtomicFile file(path, "history");
     for (size_t at = 0; at < content.size(); at += plan.chunk) {
       file.stream() << content.substr(at, plan.chunk);
       if (plan.flushEach) file.stream().flush();
@@ -112,7 +112,7 @@ std::string Write(const std::string& path, std::string_view content, const Plan&
     if (plan.ending == Ending::KeepAsPartial) {
       Require(file.KeepAsPartial() == path + ".partial", "the partial name is PATH.partial", path);
     }
-  } catch (const tebus::cli::OutputFileError& error) {
+  } catch (const tebus::OutputFileError& error) {
     return error.what();
   }
   return {};

@@ -1,10 +1,10 @@
-// The --vehicle file parser of tebus-cli on arbitrary file contents.
+// The vehicle file parser on arbitrary file contents.
 //
 // Input: the file's bytes. The parser either gives assignments, each naming its line, or raises
-// UsageError "FILE:LINE: ..." naming a line the file has (or "FILE: UTF-16 text; …" for UTF-16);
-// nothing else may escape. Every text it gives a
-// member is trimmed and free of comments and line ends, and the assignments apply to the fields.
-// Windows line ends and a byte order mark change nothing, not even the wording of an error.
+// EVehicleFileError "FILE:LINE: ..." naming a line the file has (or "FILE: UTF-16 text; …" for
+// UTF-16); nothing else may escape. Every text it gives a member is trimmed and free of comments
+// and line ends, and the assignments apply to the fields. Windows line ends and a byte order mark
+// change nothing, not even the wording of an error.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,7 +19,6 @@
 #include "DecimalText.h"
 #include "FieldTable.h"
 #include "FuzzCheck.h"
-#include "UsageError.h"
 #include "VehicleFile.h"
 
 namespace {
@@ -28,13 +27,13 @@ using tebus::fuzz::Require;
 
 const std::string kFileName = "vehicle.txt";
 
-// The assignments, or the message of the usage error.
-using Outcome = std::variant<std::vector<tebus::cli::Assignment>, std::string>;
+// The assignments, or the message of the error.
+using Outcome = std::variant<std::vector<tebus::TAssignment>, std::string>;
 
 Outcome Parse(std::string_view content) {
   try {
-    return tebus::cli::ParseVehicleFile(content, kFileName);
-  } catch (const tebus::cli::UsageError& error) {
+    return tebus::ParseVehicleFile(content, kFileName);
+  } catch (const tebus::EVehicleFileError& error) {
     return error.message();
   }
 }
@@ -64,11 +63,11 @@ void CheckError(std::string_view content, const std::string& message) {
 }
 
 void CheckAssignments(std::string_view content,
-                      const std::vector<tebus::cli::Assignment>& assignments) {
+                      const std::vector<tebus::TAssignment>& assignments) {
   const auto lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
   size_t previousLine = 0;
   tebus::FieldTable fields;
-  for (const tebus::cli::Assignment& assignment : assignments) {
+  for (const tebus::TAssignment& assignment : assignments) {
     const std::string prefix = kFileName + ":";
     Require(assignment.source.starts_with(prefix), "an assignment names its file",
             assignment.source);
@@ -83,7 +82,7 @@ void CheckAssignments(std::string_view content,
     Require(value.empty() || (kBlanks.find(value.front()) == std::string_view::npos &&
                               kBlanks.find(value.back()) == std::string_view::npos),
             "a value is trimmed", value);
-    tebus::cli::ApplyAssignment(fields, assignment);
+    tebus::ApplyAssignment(fields, assignment);
   }
   fields.Click(tebus::TVehicleParameters::TotalBlockForce);
   tebus::fuzz::CheckCalculatorResults(fields);
@@ -107,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto* message = std::get_if<std::string>(&outcome)) {
     CheckError(content, *message);
   } else {
-    CheckAssignments(content, std::get<std::vector<tebus::cli::Assignment>>(outcome));
+    CheckAssignments(content, std::get<std::vector<tebus::TAssignment>>(outcome));
   }
 
   Require(Parse(WithWindowsLineEnds(content)) == outcome, "Windows line ends change nothing",

@@ -25,7 +25,7 @@
 #include "Presets.h"
 #include "UiTestSupport.h"
 #include "VehicleFile.h"
-#include "VehicleFiles.h"
+#include "WindowFiles.h"
 
 using tebus::TFieldId;
 using V = tebus::TVehicleParameters;

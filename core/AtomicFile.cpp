@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "OutputFiles.h"
-
-namespace tebus::cli {
+namespace tebus {
 
 namespace {
 
@@ -47,7 +45,7 @@ AtomicFile::AtomicFile(std::string path, std::string what)
   if (IsSpecialFile(target_)) {
     descriptor_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (descriptor_ < 0) {
-      throw OutputFileError("cannot write " + what_ + " '" + path_ + "': " + ErrorText(errno));
+      throw OutputFileError(what_, path_, ErrorText(errno));
     }
     stream_ = std::make_unique<DescriptorStream>(descriptor_);
     return;
@@ -58,7 +56,7 @@ AtomicFile::AtomicFile(std::string path, std::string what)
   name.push_back('\0');
   descriptor_ = ::mkstemp(name.data());
   if (descriptor_ < 0) {
-    throw OutputFileError("cannot write " + what_ + " '" + path_ + "': " + ErrorText(errno));
+    throw OutputFileError(what_, path_, ErrorText(errno));
   }
   temporaryPath_ = name.data();
   GiveUsualPermissions(descriptor_, target_);
@@ -77,7 +75,7 @@ void AtomicFile::Fail(int error) {
   descriptor_ = -1;
   if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
-  throw OutputFileError("cannot write " + what_ + " '" + path_ + "': " + ErrorText(error));
+  throw OutputFileError(what_, path_, ErrorText(error));
 }
 
 void AtomicFile::CloseAndRename(const std::string& destination) {
@@ -109,4 +107,10 @@ std::string AtomicFile::KeepAsPartial() {
   return partial;
 }
 
-}  // namespace tebus::cli
+void WriteWholeFile(const std::string& path, const std::string& what, std::string_view bytes) {
+  AtomicFile file(path, what);
+  file.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.Commit();
+}
+
+}  // namespace tebus

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace tebus::cli {
+namespace tebus {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string ErrorText(int error) {
   return error == 0 ? "unknown error" : std::strerror(error);
 }
 
-}  // namespace tebus::cli
+}  // namespace tebus

@@ -1,5 +1,4 @@
-// Output files written completely or not at all, streams that tell why a write failed, and the
-// check that an output is not one of the inputs.
+// Output files written completely or not at all, and streams that tell why a write failed.
 
 #include "AtomicFile.h"
 
@@ -12,10 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "OutputFiles.h"
-#include "SameFile.h"
+#include "FileSizeLimit.h"
 
-namespace tebus::cli {
+namespace tebus {
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,6 +147,26 @@ TEST(AtomicFile, ThatIsNoRegularFileIsWrittenStraight) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// What is drawn or composed in memory goes to disk in one piece, every byte of it, or not at all.
+TEST_F(OutputFolder, WholeFileIsWrittenOrTheOldOneStays) {
+  const std::string bytes = std::string("%PDF\0\n", 6) + std::string(200000, 'x');
+  WriteWholeFile(Path("s.pdf"), "sheet", bytes);
+  EXPECT_EQ(ReadAll(Path("s.pdf")), bytes);
+  {
+    const FileSizeLimit limit(1000);  // a full disk, as far as this process can tell
+    try {
+      WriteWholeFile(Path("s.pdf"), "sheet", "new" + bytes);
+      ADD_FAILURE() << "a write beyond the size limit succeeded";
+    } catch (const OutputFileError& error) {
+      EXPECT_EQ(error.reason(), "File too large");
+      EXPECT_EQ(std::string(error.what()),
+                "cannot write sheet '" + Path("s.pdf") + "': File too large");
+    }
+  }
+  EXPECT_EQ(ReadAll(Path("s.pdf")), bytes);
+  EXPECT_EQ(Names(), std::vector<std::string>{"s.pdf"});
+}
+
 TEST(DescriptorStream, RemembersWhyAWriteFailed) {
   const int descriptor = open("/dev/full", O_WRONLY);
   ASSERT_GE(descriptor, 0);
@@ -161,33 +179,5 @@ TEST(DescriptorStream, RemembersWhyAWriteFailed) {
   close(descriptor);
 }
 
-TEST_F(OutputFolder, SameFileByInodePathOrLink) {
-  Write("wagon.txt", "Mass=80\n");
-  Write("other.txt", "Mass=80\n");
-  fs::create_hard_link(folder_ / "wagon.txt", folder_ / "hard.txt");
-  fs::create_symlink(folder_ / "wagon.txt", folder_ / "soft.txt");
-  struct Case {
-    std::string a, b;
-    bool same;
-  };
-  const std::vector<Case> cases = {
-      {Path("wagon.txt"), Path("wagon.txt"), true},
-      {Path("wagon.txt"), Path("../") + folder_.filename().string() + "/wagon.txt", true},
-      {Path("wagon.txt"), Path("hard.txt"), true},
-      {Path("wagon.txt"), Path("soft.txt"), true},
-      {Path("wagon.txt"), Path("other.txt"), false},
-      {Path("new.csv"), Path("./new.csv"), true},  // neither exists yet
-      {Path("new.csv"), Path("new.svg"), false},
-      {"-", "-", false},
-      {"/dev/null", "/dev/null", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
-  }
-  EXPECT_EQ(FirstSameFile({Path("wagon.txt"), Path("h.csv"), Path("hard.txt")}),
-            std::make_pair(std::size_t{0}, std::size_t{2}));
-  EXPECT_FALSE(FirstSameFile({Path("wagon.txt"), Path("h.csv")}).has_value());
-}
-
 }  // namespace
-}  // namespace tebus::cli
+}  // namespace tebus

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tebus::cli {
+namespace tebus {
 
 class DescriptorBuffer : public std::streambuf {
  public:
@@ -49,4 +49,4 @@ class DescriptorStream : public std::ostream {
 // "No space left on device", or "unknown error" for 0.
 std::string ErrorText(int error);
 
-}  // namespace tebus::cli
+}  // namespace tebus

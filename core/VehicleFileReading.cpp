@@ -1,0 +1,100 @@
+#include "VehicleFileReading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tebus {
+
+namespace {
+
+// The file being read: its descriptor (closed at the end unless it is standard input) and its
+// name in messages.
+class OpenVehicleFile {
+ public:
+  OpenVehicleFile(const std::string& path, const TVehicleFileReadTexts& texts) : texts_(texts) {
+    if (!texts.standardInput.empty() && path == "-") {
+      name_ = texts.standardInput;
+      descriptor_ = STDIN_FILENO;
+      return;
+    }
+    name_ = path;
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor_ < 0) CannotRead(texts.systemReason(errno));
+    owned_ = true;
+  }
+  ~OpenVehicleFile() {
+    if (owned_) ::close(descriptor_);  // read only: nothing a failed close could lose
+  }
+  OpenVehicleFile(const OpenVehicleFile&) = delete;
+  OpenVehicleFile& operator=(const OpenVehicleFile&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // A folder cannot be read as text; a device (/dev/zero, /dev/urandom, a disk) never ends or is
+  // no vehicle. A pipe may carry one (process substitution), within the size bound, and standard
+  // input may be a terminal.
+  void RefuseWhatIsNoFile() const {
+    struct stat status;
+    if (::fstat(descriptor_, &status) != 0) CannotRead(texts_.systemReason(errno));
+    if (S_ISDIR(status.st_mode)) CannotRead(texts_.systemReason(EISDIR));
+    if ((S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) && owned_) {
+      CannotRead(texts_.deviceReason);
+    }
+    if (S_ISREG(status.st_mode) && static_cast<unsigned long long>(status.st_size) >
+                                       static_cast<unsigned long long>(kMaxVehicleFileBytes)) {
+      TooLarge();
+    }
+  }
+
+  // Up to one byte beyond the bound, so that a larger file is told from one of exactly the bound.
+  std::string ReadBounded() const {
+    std::string text(kMaxVehicleFileBytes + 1, '\0');
+    std::size_t length = 0;
+    while (length < text.size()) {
+      const ssize_t got = ::read(descriptor_, text.data() + length, text.size() - length);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) CannotRead(texts_.systemReason(errno));
+      if (got == 0) break;
+      length += static_cast<std::size_t>(got);
+    }
+    if (length > kMaxVehicleFileBytes) TooLarge();
+    text.resize(length);
+    return text;
+  }
+
+ private:
+  [[noreturn]] void CannotRead(const std::string& reason) const {
+    throw EVehicleFileError(texts_.unreadable(name_), 0, reason);
+  }
+  [[noreturn]] void TooLarge() const {
+    throw EVehicleFileError(texts_.oversized(name_), 0, texts_.oversizedReason);
+  }
+
+  const TVehicleFileReadTexts& texts_;
+  std::string name_;
+  int descriptor_ = -1;
+  bool owned_ = false;
+};
+
+}  // namespace
+
+TVehicleFileContent ReadVehicleFileContent(const std::string& path,
+                                           const TVehicleFileReadTexts& texts,
+                                           TItemIndexCheck check) {
+  const OpenVehicleFile file(path, texts);
+  file.RefuseWhatIsNoFile();
+  TVehicleFileContent content{.bytes = file.ReadBounded(), .assignments = {}};
+  content.assignments = ParseVehicleFile(content.bytes, file.name(), check);
+  return content;
+}
+
+std::vector<TAssignment> ReadVehicleFile(const std::string& path,
+                                         const TVehicleFileReadTexts& texts,
+                                         TItemIndexCheck check) {
+  return ReadVehicleFileContent(path, texts, check).assignments;
+}
+
+}  // namespace tebus
