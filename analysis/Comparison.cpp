@@ -1,9 +1,9 @@
-#include "Comparison.h"
+#include "analysis/Comparison.h"
 
-#include "AssessmentCollector.h"
-#include "BrakingRun.h"
-#include "Errors.h"
-#include "ParallelFor.h"
+#include "analysis/ParallelFor.h"
+#include "core/AssessmentCollector.h"
+#include "core/BrakingRun.h"
+#include "core/Errors.h"
 
 namespace tebus::analysis {
 

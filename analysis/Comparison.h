@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Assessment.h"
-#include "FieldTable.h"
+#include "core/Assessment.h"
+#include "core/FieldTable.h"
 
 namespace tebus::analysis {
 

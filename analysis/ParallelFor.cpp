@@ -1,4 +1,4 @@
-#include "ParallelFor.h"
+#include "analysis/ParallelFor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "DecimalText.h"
+#include "core/DecimalText.h"
 
 namespace tebus::analysis {
 

@@ -1,4 +1,4 @@
-#include "Percentiles.h"
+#include "analysis/Percentiles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Study.h"
+#include "analysis/Study.h"
 
 namespace tebus::analysis {
 

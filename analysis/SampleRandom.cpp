@@ -1,4 +1,4 @@
-#include "SampleRandom.h"
+#include "analysis/SampleRandom.h"
 
 #include <cmath>
 #include <numbers>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Variation.h"
+#include "analysis/Variation.h"
 
 namespace tebus::analysis {
 

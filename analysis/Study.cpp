@@ -1,11 +1,11 @@
-#include "Study.h"
+#include "analysis/Study.h"
 
 #include <mutex>
 
-#include "AssessmentCollector.h"
-#include "BrakingRun.h"
-#include "DecimalText.h"
-#include "SampleRandom.h"
+#include "analysis/SampleRandom.h"
+#include "core/AssessmentCollector.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
 
 namespace tebus::analysis {
 

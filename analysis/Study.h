@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Assessment.h"
-#include "FieldTable.h"
-#include "ParallelFor.h"
-#include "RunReports.h"
-#include "Variation.h"
+#include "analysis/ParallelFor.h"
+#include "analysis/Variation.h"
+#include "core/Assessment.h"
+#include "core/FieldTable.h"
+#include "core/RunReports.h"
 
 namespace tebus::analysis {
 

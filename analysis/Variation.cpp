@@ -1,9 +1,9 @@
-#include "Variation.h"
+#include "analysis/Variation.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "DecimalText.h"
+#include "core/DecimalText.h"
 
 namespace tebus::analysis {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
-#include "Fields.h"
+#include "core/Errors.h"
+#include "core/Fields.h"
 
 namespace tebus::analysis {
 

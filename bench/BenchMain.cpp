@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #ifdef TEBUS_BENCH_WINDOW
-#include "Application.h"
+#include "ui/Application.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "BrakingRun.h"
-#include "DecimalText.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
 
 namespace tebus::bench {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <sstream>
 
-#include "BenchSupport.h"
-#include "FieldTable.h"
-#include "TraceObserver.h"
+#include "bench/BenchSupport.h"
+#include "core/FieldTable.h"
+#include "core/TraceObserver.h"
 
 namespace tebus::bench {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "DecimalText.h"
-#include "FieldTable.h"
-#include "Study.h"
+#include "analysis/Study.h"
+#include "core/DecimalText.h"
+#include "core/FieldTable.h"
 
 namespace tebus {
 namespace {

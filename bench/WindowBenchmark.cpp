@@ -7,8 +7,8 @@
 #include <QTabBar>
 #include <QWindow>
 
-#include "BenchSupport.h"
-#include "Unit1.h"
+#include "bench/BenchSupport.h"
+#include "ui/Unit1.h"
 
 namespace tebus::bench {
 namespace {

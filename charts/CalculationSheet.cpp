@@ -1,4 +1,4 @@
-#include "CalculationSheet.h"
+#include "charts/CalculationSheet.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -10,10 +10,10 @@
 #include <QPdfWriter>
 #include <stdexcept>
 
-#include "AtomicFile.h"
-#include "SheetPages.h"
-#include "SheetSections.h"
-#include "SheetStyle.h"
+#include "charts/SheetPages.h"
+#include "charts/SheetSections.h"
+#include "charts/SheetStyle.h"
+#include "core/AtomicFile.h"
 
 namespace tebus::charts {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SheetContent.h"
+#include "charts/SheetContent.h"
 
 QT_FORWARD_DECLARE_CLASS(QPainter)
 QT_FORWARD_DECLARE_CLASS(QRectF)

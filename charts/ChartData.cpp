@@ -1,4 +1,4 @@
-#include "ChartData.h"
+#include "charts/ChartData.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "ChartDrawing.h"
+#include "charts/ChartDrawing.h"
 
 #include <qcustomplot.h>
 #include <algorithm>

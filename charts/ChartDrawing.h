@@ -5,7 +5,7 @@
 
 #include <QSize>
 
-#include "ChartData.h"
+#include "charts/ChartData.h"
 
 class QCustomPlot;
 

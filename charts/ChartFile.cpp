@@ -1,4 +1,4 @@
-#include "ChartFile.h"
+#include "charts/ChartFile.h"
 
 #include <qcustomplot.h>
 #include <QBuffer>
@@ -7,8 +7,8 @@
 #include <QPicture>
 #include <QSvgGenerator>
 
-#include "AtomicFile.h"
-#include "ChartDrawing.h"
+#include "charts/ChartDrawing.h"
+#include "core/AtomicFile.h"
 
 namespace tebus::charts {
 

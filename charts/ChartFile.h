@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "CalculationSheet.h"
-#include "ChartData.h"
+#include "charts/CalculationSheet.h"
+#include "charts/ChartData.h"
 
 namespace tebus::charts {
 

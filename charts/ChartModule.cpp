@@ -1,11 +1,11 @@
-#include "ChartModule.h"
+#include "charts/ChartModule.h"
 
 #include <QApplication>
 #include <memory>
 #include <stdexcept>
 
-#include "CalculationSheet.h"
-#include "ChartFile.h"
+#include "charts/CalculationSheet.h"
+#include "charts/ChartFile.h"
 
 namespace tebus::charts {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ChartData.h"
-#include "SheetContent.h"
+#include "charts/ChartData.h"
+#include "charts/SheetContent.h"
 
 namespace tebus::charts {
 

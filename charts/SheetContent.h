@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ChartData.h"
+#include "charts/ChartData.h"
 
 namespace tebus::charts {
 

@@ -1,8 +1,8 @@
-#include "SheetPages.h"
+#include "charts/SheetPages.h"
 
 #include <QFontMetricsF>
 
-#include "SheetText.h"
+#include "charts/SheetText.h"
 
 namespace tebus::charts {
 

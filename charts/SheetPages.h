@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QString>
 
-#include "SheetStyle.h"
+#include "charts/SheetStyle.h"
 
 namespace tebus::charts {
 

@@ -1,9 +1,9 @@
-#include "SheetSections.h"
+#include "charts/SheetSections.h"
 
 #include <algorithm>
 
-#include "SheetTable.h"
-#include "SheetText.h"
+#include "charts/SheetTable.h"
+#include "charts/SheetText.h"
 
 namespace tebus::charts {
 

@@ -3,8 +3,8 @@
 // The order and shape of the sheet's sections: the vehicle's inputs beside its brake force,
 // the results of the run, their assessment and the chart.
 
-#include "CalculationSheet.h"
-#include "SheetPages.h"
+#include "charts/CalculationSheet.h"
+#include "charts/SheetPages.h"
 
 namespace tebus::charts {
 

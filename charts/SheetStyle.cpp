@@ -1,4 +1,4 @@
-#include "SheetStyle.h"
+#include "charts/SheetStyle.h"
 
 namespace tebus::charts {
 

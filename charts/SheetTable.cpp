@@ -1,4 +1,4 @@
-#include "SheetTable.h"
+#include "charts/SheetTable.h"
 
 #include <algorithm>
 #include <numeric>

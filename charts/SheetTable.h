@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "SheetStyle.h"
-#include "SheetText.h"
+#include "charts/SheetStyle.h"
+#include "charts/SheetText.h"
 
 namespace tebus::charts {
 

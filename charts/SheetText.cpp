@@ -1,4 +1,4 @@
-#include "SheetText.h"
+#include "charts/SheetText.h"
 
 #include <QFontMetricsF>
 #include <QTextOption>

@@ -1,10 +1,10 @@
-#include "SheetTexts.h"
+#include "charts/SheetTexts.h"
 
-#include "FieldValue.h"
-#include "RunReports.h"
-#include "Units.h"
-#include "Vehicle.h"
-#include "Version.h"
+#include "core/FieldValue.h"
+#include "core/RunReports.h"
+#include "core/Units.h"
+#include "core/Vehicle.h"
+#include "core/Version.h"
 
 namespace tebus::charts {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Assessment.h"
-#include "Fields.h"
-#include "SheetContent.h"
+#include "charts/SheetContent.h"
+#include "core/Assessment.h"
+#include "core/Fields.h"
 
 namespace tebus::charts {
 

@@ -1,27 +1,27 @@
-#include "BatchRun.h"
+#include "cli/BatchRun.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
 
-#include "AssessmentCollector.h"
-#include "AtomicFile.h"
-#include "BrakingRun.h"
-#include "Commands.h"
-#include "DecimalText.h"
-#include "Friction.h"
-#include "History.h"
-#include "Interrupt.h"
-#include "Progress.h"
-#include "Quoted.h"
-#include "ResultFormats.h"
-#include "RunBounds.h"
-#include "SharedFiles.h"
-#include "SheetTexts.h"
-#include "StandardOutput.h"
-#include "Units.h"
-#include "VehicleFile.h"
+#include "charts/SheetTexts.h"
+#include "cli/Commands.h"
+#include "cli/History.h"
+#include "cli/Interrupt.h"
+#include "cli/Progress.h"
+#include "cli/ResultFormats.h"
+#include "cli/RunBounds.h"
+#include "cli/SharedFiles.h"
+#include "cli/StandardOutput.h"
+#include "core/AssessmentCollector.h"
+#include "core/AtomicFile.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
+#include "core/Friction.h"
+#include "core/Quoted.h"
+#include "core/Units.h"
+#include "core/VehicleFile.h"
 
 namespace tebus::cli {
 

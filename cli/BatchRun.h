@@ -5,11 +5,11 @@
 
 #include <ostream>
 
-#include "ChartData.h"
-#include "CommandLine.h"
-#include "FieldTable.h"
-#include "Progress.h"
-#include "SheetContent.h"
+#include "charts/ChartData.h"
+#include "charts/SheetContent.h"
+#include "cli/CommandLine.h"
+#include "cli/Progress.h"
+#include "core/FieldTable.h"
 
 namespace tebus::cli {
 

@@ -1,4 +1,4 @@
-#include "ChartModuleLoader.h"
+#include "cli/ChartModuleLoader.h"
 
 #include <dlfcn.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ChartModule.h"
+#include "charts/ChartModule.h"
 
 namespace tebus::cli {
 

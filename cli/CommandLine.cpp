@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <array>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "ChartData.h"
-#include "Quoted.h"
-#include "Utf8.h"
-#include "Version.h"
+#include "charts/ChartData.h"
+#include "core/Quoted.h"
+#include "core/Utf8.h"
+#include "core/Version.h"
 
 namespace tebus::cli {
 

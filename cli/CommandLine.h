@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "Assignment.h"
-#include "History.h"
-#include "Presets.h"
-#include "ResultFormats.h"
-#include "UsageError.h"
+#include "cli/History.h"
+#include "cli/ResultFormats.h"
+#include "cli/UsageError.h"
+#include "core/Assignment.h"
+#include "core/Presets.h"
 
 namespace tebus::cli {
 

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
 #include <charconv>
 #include <cstdio>
@@ -6,18 +6,18 @@
 #include <optional>
 #include <ostream>
 
-#include "BrakeForce.h"
-#include "BrakingRun.h"
-#include "DecimalText.h"
-#include "Friction.h"
-#include "History.h"
-#include "Interrupt.h"
-#include "Quoted.h"
-#include "RunBounds.h"
-#include "SharedFiles.h"
-#include "TraceObserver.h"
-#include "VehicleFileReading.h"
-#include "Warnings.h"
+#include "cli/History.h"
+#include "cli/Interrupt.h"
+#include "cli/RunBounds.h"
+#include "cli/SharedFiles.h"
+#include "cli/Warnings.h"
+#include "core/BrakeForce.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
+#include "core/Friction.h"
+#include "core/Quoted.h"
+#include "core/TraceObserver.h"
+#include "core/VehicleFileReading.h"
 
 namespace tebus::cli {
 

@@ -5,9 +5,9 @@
 
 #include <iosfwd>
 
-#include "CommandLine.h"
-#include "FieldTable.h"
-#include "TrackedFields.h"
+#include "cli/CommandLine.h"
+#include "cli/TrackedFields.h"
+#include "core/FieldTable.h"
 
 namespace tebus::cli {
 

@@ -1,18 +1,18 @@
-#include "CompareCommand.h"
+#include "cli/CompareCommand.h"
 
-#include "SharedFiles.h"
+#include "cli/SharedFiles.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
 
-#include "Commands.h"
-#include "DecimalText.h"
-#include "MachineNumbers.h"
-#include "ResultCsv.h"
-#include "ResultFormats.h"
-#include "TextTable.h"
-#include "Units.h"
+#include "cli/Commands.h"
+#include "cli/MachineNumbers.h"
+#include "cli/ResultFormats.h"
+#include "cli/TextTable.h"
+#include "core/DecimalText.h"
+#include "core/ResultCsv.h"
+#include "core/Units.h"
 
 namespace tebus::cli {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Assessment.h"
-#include "BatchRun.h"
-#include "Comparison.h"
+#include "analysis/Comparison.h"
+#include "cli/BatchRun.h"
+#include "core/Assessment.h"
 
 namespace tebus::cli {
 

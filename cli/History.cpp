@@ -1,8 +1,8 @@
-#include "History.h"
+#include "cli/History.h"
 
-#include "MachineNumbers.h"
-#include "RunReports.h"
-#include "Units.h"
+#include "cli/MachineNumbers.h"
+#include "core/RunReports.h"
+#include "core/Units.h"
 
 namespace tebus::cli {
 

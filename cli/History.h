@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "BrakingRun.h"
-#include "SampledHistory.h"
+#include "core/AtomicFile.h"
+#include "core/BrakingRun.h"
+#include "core/SampledHistory.h"
 
 namespace tebus::cli {
 

@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "ForwardingObserver.h"
+#include "core/ForwardingObserver.h"
 
 namespace tebus::cli {
 

@@ -1,4 +1,4 @@
-#include "MachineNumbers.h"
+#include "cli/MachineNumbers.h"
 
 #include <charconv>
 

@@ -1,13 +1,13 @@
-#include "ResultFormats.h"
+#include "cli/ResultFormats.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "DecimalText.h"
-#include "FieldValue.h"
-#include "MachineNumbers.h"
-#include "ResultCsv.h"
-#include "Utf8.h"
+#include "cli/MachineNumbers.h"
+#include "core/DecimalText.h"
+#include "core/FieldValue.h"
+#include "core/ResultCsv.h"
+#include "core/Utf8.h"
 
 namespace tebus::cli {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "Assessment.h"
-#include "Fields.h"
+#include "core/Assessment.h"
+#include "core/Fields.h"
 
 namespace tebus::cli {
 

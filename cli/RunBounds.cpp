@@ -1,4 +1,4 @@
-#include "RunBounds.h"
+#include "cli/RunBounds.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "DecimalText.h"
-#include "UsageError.h"
+#include "cli/UsageError.h"
+#include "core/DecimalText.h"
 
 namespace tebus::cli {
 

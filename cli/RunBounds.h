@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "BrakingRun.h"
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
+#include "core/BrakingRun.h"
 
 namespace tebus::cli {
 

@@ -1,7 +1,7 @@
-#include "SharedFiles.h"
+#include "cli/SharedFiles.h"
 
-#include "Quoted.h"
-#include "SameFile.h"
+#include "cli/SameFile.h"
+#include "core/Quoted.h"
 
 namespace tebus::cli {
 

@@ -4,7 +4,7 @@
 // replace the file the vehicle was read from. Such a command line is refused before anything is
 // read or written.
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace tebus::cli {
 

@@ -1,11 +1,11 @@
-#include "StandardOutput.h"
+#include "cli/StandardOutput.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "DescriptorStream.h"
+#include "core/DescriptorStream.h"
 
 namespace tebus::cli {
 

@@ -1,22 +1,22 @@
-#include "StudyCommand.h"
+#include "cli/StudyCommand.h"
 
-#include "SharedFiles.h"
+#include "cli/SharedFiles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <ostream>
 
-#include "AtomicFile.h"
-#include "Commands.h"
-#include "DecimalText.h"
-#include "MachineNumbers.h"
-#include "Percentiles.h"
-#include "ResultCsv.h"
-#include "ResultFormats.h"
-#include "Study.h"
-#include "StudyProgress.h"
-#include "TextTable.h"
+#include "analysis/Percentiles.h"
+#include "analysis/Study.h"
+#include "cli/Commands.h"
+#include "cli/MachineNumbers.h"
+#include "cli/ResultFormats.h"
+#include "cli/StudyProgress.h"
+#include "cli/TextTable.h"
+#include "core/AtomicFile.h"
+#include "core/DecimalText.h"
+#include "core/ResultCsv.h"
 
 namespace tebus::cli {
 

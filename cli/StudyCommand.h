@@ -6,7 +6,7 @@
 // the failed samples by their error; with --tornado the one-at-a-time sensitivity of the
 // distance. The output depends on the seed alone, never on the number of threads.
 
-#include "BatchRun.h"
+#include "cli/BatchRun.h"
 
 namespace tebus::cli {
 

@@ -1,4 +1,4 @@
-#include "StudyProgress.h"
+#include "cli/StudyProgress.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "TextTable.h"
+#include "cli/TextTable.h"
 
 #include <algorithm>
 
-#include "Utf8.h"
+#include "core/Utf8.h"
 
 namespace tebus::cli {
 

@@ -1,8 +1,8 @@
-#include "TrackedFields.h"
+#include "cli/TrackedFields.h"
 
-#include "Errors.h"
-#include "FieldValue.h"
-#include "Quoted.h"
+#include "core/Errors.h"
+#include "core/FieldValue.h"
+#include "core/Quoted.h"
 
 namespace tebus::cli {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "FieldTable.h"
+#include "core/FieldTable.h"
 
 namespace tebus::cli {
 

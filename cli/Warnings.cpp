@@ -1,8 +1,8 @@
-#include "Warnings.h"
+#include "cli/Warnings.h"
 
-#include "DecimalText.h"
-#include "UsageError.h"
-#include "Vehicle.h"
+#include "cli/UsageError.h"
+#include "core/DecimalText.h"
+#include "core/Vehicle.h"
 
 namespace tebus::cli {
 

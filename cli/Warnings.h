@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TrackedFields.h"
+#include "cli/TrackedFields.h"
 
 namespace tebus::cli {
 

@@ -1,9 +1,9 @@
-#include "Assessment.h"
+#include "core/Assessment.h"
 
 #include <cmath>
 
-#include "DecimalText.h"
-#include "Units.h"
+#include "core/DecimalText.h"
+#include "core/Units.h"
 
 namespace tebus {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "RunReports.h"
+#include "core/RunReports.h"
 
 namespace tebus {
 

@@ -1,8 +1,8 @@
-#include "AssessmentCollector.h"
+#include "core/AssessmentCollector.h"
 
 #include <cmath>
 
-#include "Units.h"
+#include "core/Units.h"
 
 namespace tebus {
 

@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "Assessment.h"
-#include "BrakingRun.h"
-#include "ForwardingObserver.h"
+#include "core/Assessment.h"
+#include "core/BrakingRun.h"
+#include "core/ForwardingObserver.h"
 
 namespace tebus {
 

@@ -1,9 +1,9 @@
-#include "Assignment.h"
+#include "core/Assignment.h"
 
 #include <optional>
 
-#include "FieldValue.h"
-#include "Quoted.h"
+#include "core/FieldValue.h"
+#include "core/Quoted.h"
 
 namespace tebus {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "FieldValue.h"
-#include "Fields.h"
+#include "core/Errors.h"
+#include "core/FieldValue.h"
+#include "core/Fields.h"
 
 namespace tebus {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "DescriptorStream.h"
+#include "core/DescriptorStream.h"
 
 namespace tebus {
 

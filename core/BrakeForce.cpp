@@ -1,7 +1,7 @@
-#include "BrakeForce.h"
+#include "core/BrakeForce.h"
 
-#include "DecimalText.h"
-#include "Vehicle.h"
+#include "core/DecimalText.h"
+#include "core/Vehicle.h"
 
 namespace tebus {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Fields.h"
+#include "core/Fields.h"
 
 namespace tebus {
 

@@ -1,12 +1,12 @@
-#include "BrakingRun.h"
+#include "core/BrakingRun.h"
 
 #include <array>
 #include <bit>
 
-#include "FaultFlags.h"
-#include "Friction.h"
-#include "Units.h"
-#include "Vehicle.h"
+#include "core/FaultFlags.h"
+#include "core/Friction.h"
+#include "core/Units.h"
+#include "core/Vehicle.h"
 
 namespace tebus {
 

@@ -6,8 +6,8 @@
 // Glossary: a run is one press of "Test" (RunBrakingTest); a test, or stop, is one braking from
 // one initial speed until the vehicle stands; a step is 1 ms of simulated time.
 
-#include "Fields.h"
-#include "RunReports.h"
+#include "core/Fields.h"
+#include "core/RunReports.h"
 
 namespace tebus {
 

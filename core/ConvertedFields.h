@@ -17,8 +17,8 @@
 #include <array>
 #include <string_view>
 
-#include "DecimalText.h"
-#include "Fields.h"
+#include "core/DecimalText.h"
+#include "core/Fields.h"
 
 namespace tebus {
 

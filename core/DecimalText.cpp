@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include "core/DecimalText.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Utf8.h"
+#include "core/Utf8.h"
 
 namespace tebus {
 

@@ -1,4 +1,4 @@
-#include "DescriptorStream.h"
+#include "core/DescriptorStream.h"
 
 #include <unistd.h>
 

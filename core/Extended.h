@@ -22,7 +22,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tebus {
 

@@ -1,6 +1,6 @@
-#include "FieldTable.h"
+#include "core/FieldTable.h"
 
-#include "BrakeForce.h"
+#include "core/BrakeForce.h"
 
 namespace tebus {
 

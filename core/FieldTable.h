@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "ConvertedFields.h"
-#include "Fields.h"
+#include "core/ConvertedFields.h"
+#include "core/Fields.h"
 
 namespace tebus {
 

@@ -1,9 +1,9 @@
-#include "FieldValue.h"
+#include "core/FieldValue.h"
 
 #include <charconv>
 
-#include "Assignment.h"
-#include "Quoted.h"
+#include "core/Assignment.h"
+#include "core/Quoted.h"
 
 namespace tebus {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "Fields.h"
+#include "core/Fields.h"
 
 namespace tebus {
 

@@ -1,11 +1,11 @@
-#include "Fields.h"
+#include "core/Fields.h"
 
 #include <vector>
 
-#include "DecimalText.h"
-#include "Errors.h"
-#include "Friction.h"
-#include "Vehicle.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "core/Friction.h"
+#include "core/Vehicle.h"
 
 namespace tebus {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "Extended.h"
+#include "core/Extended.h"
 
 namespace tebus {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "RunReports.h"
+#include "core/RunReports.h"
 
 namespace tebus {
 

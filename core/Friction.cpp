@@ -1,4 +1,4 @@
-#include "Friction.h"
+#include "core/Friction.h"
 
 namespace tebus {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Extended.h"
+#include "core/Extended.h"
 
 namespace tebus {
 

@@ -1,6 +1,6 @@
-#include "Presets.h"
+#include "core/Presets.h"
 
-#include "DecimalText.h"
+#include "core/DecimalText.h"
 
 namespace tebus {
 

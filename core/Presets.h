@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Fields.h"
+#include "core/Fields.h"
 
 namespace tebus {
 

@@ -1,4 +1,4 @@
-#include "Quoted.h"
+#include "core/Quoted.h"
 
 namespace tebus {
 

@@ -1,9 +1,9 @@
-#include "ResultCsv.h"
+#include "core/ResultCsv.h"
 
 #include <array>
 
-#include "DecimalText.h"
-#include "RunReports.h"
+#include "core/DecimalText.h"
+#include "core/RunReports.h"
 
 namespace tebus {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Assessment.h"
+#include "core/Assessment.h"
 
 namespace tebus {
 

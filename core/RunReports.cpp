@@ -1,11 +1,11 @@
-#include "RunReports.h"
+#include "core/RunReports.h"
 
 #include <climits>
 #include <cmath>
 
-#include "DecimalText.h"
-#include "Units.h"
-#include "Version.h"
+#include "core/DecimalText.h"
+#include "core/Units.h"
+#include "core/Version.h"
 
 namespace tebus {
 

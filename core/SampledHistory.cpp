@@ -1,4 +1,4 @@
-#include "SampledHistory.h"
+#include "core/SampledHistory.h"
 
 namespace tebus {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "BrakingRun.h"
+#include "core/BrakingRun.h"
 
 namespace tebus {
 

@@ -1,4 +1,4 @@
-#include "TraceObserver.h"
+#include "core/TraceObserver.h"
 
 #include <ostream>
 

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "RunReports.h"
+#include "core/RunReports.h"
 
 namespace tebus {
 

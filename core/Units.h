@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "Extended.h"
+#include "core/Extended.h"
 
 namespace tebus {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Extended.h"
+#include "core/Extended.h"
 
 namespace tebus {
 

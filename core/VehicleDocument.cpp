@@ -1,8 +1,8 @@
-#include "VehicleDocument.h"
+#include "core/VehicleDocument.h"
 
 #include <algorithm>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tebus {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "FieldTable.h"
+#include "core/FieldTable.h"
 
 namespace tebus {
 

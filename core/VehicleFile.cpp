@@ -1,14 +1,14 @@
-#include "VehicleFile.h"
+#include "core/VehicleFile.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "DecimalText.h"
-#include "FieldValue.h"
-#include "Quoted.h"
-#include "Utf8.h"
-#include "Version.h"
+#include "core/DecimalText.h"
+#include "core/FieldValue.h"
+#include "core/Quoted.h"
+#include "core/Utf8.h"
+#include "core/Version.h"
 
 namespace tebus {
 

@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Assignment.h"
-#include "Errors.h"
-#include "Fields.h"
+#include "core/Assignment.h"
+#include "core/Errors.h"
+#include "core/Fields.h"
 
 namespace tebus {
 

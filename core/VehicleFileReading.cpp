@@ -1,4 +1,4 @@
-#include "VehicleFileReading.h"
+#include "core/VehicleFileReading.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

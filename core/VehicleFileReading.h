@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Assignment.h"
-#include "VehicleFile.h"
+#include "core/Assignment.h"
+#include "core/VehicleFile.h"
 
 namespace tebus {
 

@@ -1,10 +1,10 @@
-#include "Application.h"
+#include "ui/Application.h"
 
 #include <QIcon>
 
-#include "ErrorDisplay.h"
-#include "HandlerErrors.h"
-#include "RegionalSettings.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/HandlerErrors.h"
+#include "ui/RegionalSettings.h"
 
 // The icon is compiled into the static library with the rest of the window; a static library's
 // resources have to be registered by name.

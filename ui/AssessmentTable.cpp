@@ -1,10 +1,10 @@
-#include "AssessmentTable.h"
+#include "ui/AssessmentTable.h"
 
 #include <QHeaderView>
 #include <algorithm>
 
-#include "RunReports.h"
-#include "Units.h"
+#include "core/RunReports.h"
+#include "core/Units.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <vector>
 
-#include "Assessment.h"
+#include "core/Assessment.h"
 
 class TAssessmentTable : public QTableWidget {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "CGauge.h"
+#include "ui/CGauge.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ChartWindow.h"
+#include "ui/ChartWindow.h"
 
 #include <qcustomplot.h>
 
@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "ChartDrawing.h"
-#include "ChartFile.h"
-#include "Errors.h"
-#include "HandlerErrors.h"
+#include "charts/ChartDrawing.h"
+#include "charts/ChartFile.h"
+#include "core/Errors.h"
+#include "ui/HandlerErrors.h"
 
 namespace {
 

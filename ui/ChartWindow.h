@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "ChartData.h"
+#include "charts/ChartData.h"
 
 class QCustomPlot;
 class QPushButton;

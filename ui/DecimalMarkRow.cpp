@@ -1,4 +1,4 @@
-#include "DecimalMarkRow.h"
+#include "ui/DecimalMarkRow.h"
 
 #include <QComboBox>
 #include <QLabel>

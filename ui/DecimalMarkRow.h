@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <string>
 
-#include "RegionalSettings.h"
+#include "ui/RegionalSettings.h"
 
 class QComboBox;
 class QLabel;

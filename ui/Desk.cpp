@@ -1,4 +1,4 @@
-#include "Desk.h"
+#include "ui/Desk.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -13,22 +13,22 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "AssessmentTable.h"
-#include "BrakeForce.h"
-#include "CalculationSheet.h"
-#include "ChartFile.h"
-#include "ChartWindow.h"
-#include "Comparison.h"
-#include "Errors.h"
-#include "HandlerErrors.h"
-#include "ResultCsv.h"
-#include "RunReports.h"
-#include "ScatterDialog.h"
-#include "SheetTexts.h"
-#include "Units.h"
-#include "VehicleFile.h"
-#include "Version.h"
-#include "WindowFiles.h"
+#include "analysis/Comparison.h"
+#include "charts/CalculationSheet.h"
+#include "charts/ChartFile.h"
+#include "charts/SheetTexts.h"
+#include "core/BrakeForce.h"
+#include "core/Errors.h"
+#include "core/ResultCsv.h"
+#include "core/RunReports.h"
+#include "core/Units.h"
+#include "core/VehicleFile.h"
+#include "core/Version.h"
+#include "ui/AssessmentTable.h"
+#include "ui/ChartWindow.h"
+#include "ui/HandlerErrors.h"
+#include "ui/ScatterDialog.h"
+#include "ui/WindowFiles.h"
 
 namespace {
 

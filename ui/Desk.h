@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "Assessment.h"
-#include "ChartData.h"
-#include "FieldTable.h"
-#include "RunRecording.h"
-#include "VehicleDocument.h"
+#include "charts/ChartData.h"
+#include "core/Assessment.h"
+#include "core/FieldTable.h"
+#include "core/VehicleDocument.h"
+#include "ui/RunRecording.h"
 
 class QAction;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "DesktopCentre.h"
+#include "ui/DesktopCentre.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "Edit.h"
+#include "ui/Edit.h"
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 

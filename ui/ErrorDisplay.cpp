@@ -1,11 +1,11 @@
-#include "ErrorDisplay.h"
+#include "ui/ErrorDisplay.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <utility>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace {
 

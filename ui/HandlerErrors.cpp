@@ -1,9 +1,9 @@
-#include "HandlerErrors.h"
+#include "ui/HandlerErrors.h"
 
 #include <stdexcept>
 #include <vector>
 
-#include "ErrorDisplay.h"
+#include "ui/ErrorDisplay.h"
 
 namespace {
 

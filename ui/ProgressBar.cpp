@@ -1,10 +1,10 @@
-#include "ProgressBar.h"
+#include "ui/ProgressBar.h"
 
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 #include <algorithm>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {}
 

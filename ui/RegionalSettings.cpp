@@ -1,9 +1,9 @@
-#include "RegionalSettings.h"
+#include "ui/RegionalSettings.h"
 
 #include <QSettings>
 
-#include "DecimalText.h"
-#include "Errors.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
 
 namespace {
 

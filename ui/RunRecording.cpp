@@ -1,6 +1,6 @@
-#include "RunRecording.h"
+#include "ui/RunRecording.h"
 
-#include "Units.h"
+#include "core/Units.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "AssessmentCollector.h"
-#include "BrakingRun.h"
-#include "ChartData.h"
-#include "SampledHistory.h"
+#include "charts/ChartData.h"
+#include "core/AssessmentCollector.h"
+#include "core/BrakingRun.h"
+#include "core/SampledHistory.h"
 
 class TRunRecording : public tebus::TStepProbe {
  public:

@@ -1,4 +1,4 @@
-#include "ScatterDialog.h"
+#include "ui/ScatterDialog.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 #include <climits>
 
-#include "Assessment.h"
-#include "DecimalText.h"
-#include "Errors.h"
-#include "Fields.h"
+#include "core/Assessment.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "core/Fields.h"
 
 namespace {
 

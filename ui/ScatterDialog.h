@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "FieldTable.h"
-#include "RegionalSettings.h"
-#include "ScatterStudy.h"
+#include "core/FieldTable.h"
+#include "ui/RegionalSettings.h"
+#include "ui/ScatterStudy.h"
 
 class QDoubleSpinBox;
 class QLabel;

@@ -1,7 +1,7 @@
-#include "ScatterStudy.h"
+#include "ui/ScatterStudy.h"
 
-#include "ParallelFor.h"
-#include "Variation.h"
+#include "analysis/ParallelFor.h"
+#include "analysis/Variation.h"
 
 std::vector<std::string> ScatterVariationTexts(const TScatterSettings& settings) {
   const auto normal = [](const char* member, double percent) {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ChartData.h"
-#include "FieldTable.h"
-#include "Percentiles.h"
-#include "Study.h"
+#include "analysis/Percentiles.h"
+#include "analysis/Study.h"
+#include "charts/ChartData.h"
+#include "core/FieldTable.h"
 
 struct TScatterSettings {
   std::uint64_t samples = 1000;

@@ -1,4 +1,4 @@
-#include "SplashPicture.h"
+#include "ui/SplashPicture.h"
 
 #include <QPainter>
 #include <array>

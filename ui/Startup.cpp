@@ -1,12 +1,12 @@
-#include "Startup.h"
+#include "ui/Startup.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <exception>
 
-#include "ErrorDisplay.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace {
 

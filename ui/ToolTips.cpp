@@ -1,11 +1,11 @@
-#include "ToolTips.h"
+#include "ui/ToolTips.h"
 
 #include <QWidget>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Fields.h"
+#include "core/Fields.h"
 
 namespace {
 

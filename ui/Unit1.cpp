@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,21 +16,21 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "AssessmentCollector.h"
-#include "BrakeForce.h"
-#include "BrakingRun.h"
-#include "DecimalMarkRow.h"
-#include "Desk.h"
-#include "DesktopCentre.h"
-#include "Errors.h"
-#include "FieldMark.h"
-#include "FieldValue.h"
-#include "Friction.h"
-#include "HandlerErrors.h"
-#include "Presets.h"
-#include "RegionalSettings.h"
-#include "ToolTips.h"
-#include "Vehicle.h"
+#include "core/AssessmentCollector.h"
+#include "core/BrakeForce.h"
+#include "core/BrakingRun.h"
+#include "core/Errors.h"
+#include "core/FieldValue.h"
+#include "core/Friction.h"
+#include "core/Presets.h"
+#include "core/Vehicle.h"
+#include "ui/DecimalMarkRow.h"
+#include "ui/Desk.h"
+#include "ui/DesktopCentre.h"
+#include "ui/FieldMark.h"
+#include "ui/HandlerErrors.h"
+#include "ui/RegionalSettings.h"
+#include "ui/ToolTips.h"
 #include "ui_Unit1.h"
 
 TForm1* Form1 = nullptr;

@@ -53,10 +53,10 @@
 #include <memory>
 #include <string>
 
-#include "Fields.h"
-#include "RegionalSettings.h"
-#include "RunReports.h"
-#include "VehicleDocument.h"
+#include "core/Fields.h"
+#include "core/RunReports.h"
+#include "core/VehicleDocument.h"
+#include "ui/RegionalSettings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,12 +1,12 @@
-#include "Unit2.h"
+#include "ui/Unit2.h"
 
 #include <QLabel>
 #include <QTimer>
 
-#include "DesktopCentre.h"
-#include "HandlerErrors.h"
-#include "SplashPicture.h"
-#include "Unit1.h"
+#include "ui/DesktopCentre.h"
+#include "ui/HandlerErrors.h"
+#include "ui/SplashPicture.h"
+#include "ui/Unit1.h"
 
 TForm2* Form2 = nullptr;
 

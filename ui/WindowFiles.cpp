@@ -1,11 +1,11 @@
-#include "WindowFiles.h"
+#include "ui/WindowFiles.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
-#include "AtomicFile.h"
-#include "Errors.h"
-#include "VehicleFileReading.h"
+#include "core/AtomicFile.h"
+#include "core/Errors.h"
+#include "core/VehicleFileReading.h"
 
 namespace {
 

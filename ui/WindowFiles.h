@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Assignment.h"
-#include "VehicleFileReading.h"
+#include "core/Assignment.h"
+#include "core/VehicleFileReading.h"
 
 // The file's assignments, checked whole before any field is touched: list indices must name an
 // entry of the window's lists. Raises tebus::EVehicleFileError "FILE:LINE: what is wrong" (or

@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "Application.h"
-#include "Startup.h"
-#include "Unit1.h"
+#include "ui/Application.h"
+#include "ui/Startup.h"
+#include "ui/Unit1.h"
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);

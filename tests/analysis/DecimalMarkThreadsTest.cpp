@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "Comparison.h"
-#include "DecimalMarkScope.h"
-#include "Study.h"
+#include "analysis/Comparison.h"
+#include "analysis/Study.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus::analysis {
 namespace {

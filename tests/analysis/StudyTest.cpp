@@ -1,7 +1,7 @@
 // Studies: the same samples on any number of threads, the nominal result without spread, failed
 // samples counted, and the one-at-a-time sensitivity.
 
-#include "Study.h"
+#include "analysis/Study.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "BrakingRun.h"
-#include "DecimalMarkScope.h"
-#include "Percentiles.h"
+#include "analysis/Percentiles.h"
+#include "core/BrakingRun.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus::analysis {
 namespace {

@@ -1,14 +1,14 @@
 // Variations as a study takes them from the command line, and the numbers drawn from them.
 
-#include "Variation.h"
+#include "analysis/Variation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "DecimalMarkScope.h"
-#include "Percentiles.h"
-#include "SampleRandom.h"
+#include "analysis/Percentiles.h"
+#include "analysis/SampleRandom.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus::analysis {
 namespace {

@@ -13,9 +13,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "CalculationSheet.h"
-#include "ExampleSheet.h"
-#include "FileSizeLimit.h"
+#include "charts/CalculationSheet.h"
+#include "tests/charts/ExampleSheet.h"
+#include "tests/support/FileSizeLimit.h"
 
 using tebus::charts::Sha256Hex;
 using tebus::charts::StockVehicleSheet;

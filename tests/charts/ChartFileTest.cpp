@@ -1,6 +1,6 @@
 // Charts drawn offscreen into SVG, PNG and PDF files, completely or not at all.
 
-#include "ChartFile.h"
+#include "charts/ChartFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <string>
 
-#include "CalculationSheet.h"
+#include "charts/CalculationSheet.h"
 
 namespace tebus::charts {
 

@@ -4,8 +4,8 @@
 #include <exception>
 #include <iostream>
 
-#include "CalculationSheet.h"
-#include "ExampleSheet.h"
+#include "charts/CalculationSheet.h"
+#include "tests/charts/ExampleSheet.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,6 +1,6 @@
 // tebus-cli run: the rows it prints in each format, vehicle files, failed runs and charts.
 
-#include "BatchRun.h"
+#include "cli/BatchRun.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "AssessmentCollector.h"
-#include "AtomicFile.h"
-#include "CommandLine.h"
-#include "CommandRun.h"
-#include "DecimalMarkScope.h"
-#include "ErrorMessage.h"
-#include "RecordingObserver.h"
-#include "TemporaryFile.h"
-#include "Units.h"
-#include "VehicleFile.h"
+#include "cli/CommandLine.h"
+#include "core/AssessmentCollector.h"
+#include "core/AtomicFile.h"
+#include "core/Units.h"
+#include "core/VehicleFile.h"
+#include "tests/cli/CommandRun.h"
+#include "tests/cli/TemporaryFile.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/ErrorMessage.h"
+#include "tests/support/RecordingObserver.h"
 
 namespace tebus::cli {
 namespace {

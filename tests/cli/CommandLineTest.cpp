@@ -1,10 +1,10 @@
 // The command line of tebus-cli: one grammar for every option, wherever it stands.
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <gtest/gtest.h>
 
-#include "ErrorMessage.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus::cli {
 namespace {

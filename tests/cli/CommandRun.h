@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "AssessmentCollector.h"
-#include "BatchRun.h"
-#include "CommandLine.h"
-#include "Commands.h"
+#include "cli/BatchRun.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "core/AssessmentCollector.h"
 
 namespace tebus::cli {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "RunCommand.h"
-#include "StockRun.h"
+#include "tests/support/RunCommand.h"
+#include "tests/support/StockRun.h"
 
 namespace tebus {
 namespace {

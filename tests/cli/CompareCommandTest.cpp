@@ -1,15 +1,15 @@
 // tebus-cli compare: each vehicle is what `run` gives for it, side by side with its difference
 // to the first.
 
-#include "CompareCommand.h"
+#include "cli/CompareCommand.h"
 
 #include <gtest/gtest.h>
 
-#include "CommandRun.h"
-#include "DecimalMarkScope.h"
-#include "ErrorMessage.h"
-#include "ResultCsv.h"
-#include "TemporaryFile.h"
+#include "core/ResultCsv.h"
+#include "tests/cli/CommandRun.h"
+#include "tests/cli/TemporaryFile.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus::cli {
 namespace {

@@ -1,20 +1,20 @@
 // Time histories: the CSV a history writes, and that taking one leaves the run exactly as it is
 // (which steps it keeps: tests/core/SampledHistoryTest).
 
-#include "History.h"
+#include "cli/History.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sstream>
 
-#include "BrakingRun.h"
-#include "Commands.h"
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
-#include "RecordingObserver.h"
-#include "RunBounds.h"
-#include "TemporaryFile.h"
+#include "cli/Commands.h"
+#include "cli/RunBounds.h"
+#include "core/BrakingRun.h"
+#include "core/FieldTable.h"
+#include "tests/cli/TemporaryFile.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/RecordingObserver.h"
 
 namespace tebus::cli {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "Assignment.h"
-#include "CommandLine.h"
-#include "Commands.h"
-#include "DecimalMarkScope.h"
-#include "ErrorMessage.h"
-#include "FieldTable.h"
-#include "Quoted.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "core/Assignment.h"
+#include "core/FieldTable.h"
+#include "core/Quoted.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus {
 namespace {

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "BrakingRun.h"
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
-#include "History.h"
-#include "RunCommand.h"
-#include "StockRun.h"
+#include "cli/History.h"
+#include "core/BrakingRun.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/RunCommand.h"
+#include "tests/support/StockRun.h"
 
 namespace tebus::cli {
 namespace {

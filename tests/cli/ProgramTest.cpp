@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "RunCommand.h"
-#include "StockRun.h"
-#include "TemporaryFile.h"
-#include "Version.h"
+#include "core/Version.h"
+#include "tests/cli/TemporaryFile.h"
+#include "tests/support/RunCommand.h"
+#include "tests/support/StockRun.h"
 
 namespace tebus::cli {
 namespace {

@@ -1,6 +1,6 @@
 // The progress line of long runs: only on a terminal, only after the first second.
 
-#include "Progress.h"
+#include "cli/Progress.h"
 
 #include <gtest/gtest.h>
 

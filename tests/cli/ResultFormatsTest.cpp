@@ -1,14 +1,14 @@
 // The forms in which tebus-cli run prints results, and the texts of machine-read outputs.
 
-#include "ResultFormats.h"
+#include "cli/ResultFormats.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
-#include "MachineNumbers.h"
+#include "cli/MachineNumbers.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus::cli {
 namespace {

@@ -1,6 +1,6 @@
 // The check that an output is not one of the inputs: one file by any of its names.
 
-#include "SameFile.h"
+#include "cli/SameFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,15 +1,15 @@
 // tebus-cli study: the same bytes on any number of threads, the nominal run without spread,
 // failed samples counted, reproducible samples, the sensitivity and the bad input refused.
 
-#include "StudyCommand.h"
+#include "cli/StudyCommand.h"
 
 #include <gtest/gtest.h>
 
-#include "CommandRun.h"
-#include "DecimalMarkScope.h"
-#include "ErrorMessage.h"
-#include "ResultCsv.h"
-#include "TemporaryFile.h"
+#include "core/ResultCsv.h"
+#include "tests/cli/CommandRun.h"
+#include "tests/cli/TemporaryFile.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus::cli {
 namespace {

@@ -1,6 +1,6 @@
 // The progress bar of a study: only on a terminal, only after the first second, and wiped.
 
-#include "StudyProgress.h"
+#include "cli/StudyProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Warnings about the fields: what the window takes silently but a script hardly means.
 
-#include "Warnings.h"
+#include "cli/Warnings.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "Commands.h"
-#include "DecimalMarkScope.h"
-#include "ErrorMessage.h"
-#include "Presets.h"
-#include "UsageError.h"
+#include "cli/Commands.h"
+#include "cli/UsageError.h"
+#include "core/Presets.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "Assessment.h"
+#include "core/Assessment.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "AssessmentCollector.h"
-#include "BrakingRun.h"
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
-#include "Presets.h"
-#include "RecordingObserver.h"
-#include "Units.h"
+#include "core/AssessmentCollector.h"
+#include "core/BrakingRun.h"
+#include "core/FieldTable.h"
+#include "core/Presets.h"
+#include "core/Units.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/RecordingObserver.h"
 
 namespace tebus {
 namespace {

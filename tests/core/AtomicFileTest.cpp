@@ -1,6 +1,6 @@
 // Output files written completely or not at all, and streams that tell why a write failed.
 
-#include "AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace tebus {
 namespace {

@@ -1,4 +1,4 @@
-#include "BrakeForce.h"
+#include "core/BrakeForce.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

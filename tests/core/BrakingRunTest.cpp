@@ -1,4 +1,4 @@
-#include "BrakingRun.h"
+#include "core/BrakingRun.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
-#include "RecordingObserver.h"
-#include "RunOutcome.h"
-#include "StockRun.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/RecordingObserver.h"
+#include "tests/support/RunOutcome.h"
+#include "tests/support/StockRun.h"
 
 namespace tebus {
 namespace {

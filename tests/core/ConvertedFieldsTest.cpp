@@ -1,4 +1,4 @@
-#include "ConvertedFields.h"
+#include "core/ConvertedFields.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

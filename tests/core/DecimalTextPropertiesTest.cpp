@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "DecimalMarkScope.h"
-#include "DecimalText.h"
+#include "core/DecimalText.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include "core/DecimalText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "DecimalMarkScope.h"
-#include "ErrorMessage.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus {
 namespace {

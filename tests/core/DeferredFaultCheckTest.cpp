@@ -12,9 +12,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "BrakingRun.h"
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
+#include "core/BrakingRun.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

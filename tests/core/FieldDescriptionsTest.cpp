@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "FieldTable.h"
-#include "FieldValue.h"
-#include "Fields.h"
+#include "core/FieldTable.h"
+#include "core/FieldValue.h"
+#include "core/Fields.h"
 
 namespace tebus {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "BrakingRun.h"
-#include "DecimalMarkScope.h"
-#include "DecimalText.h"
-#include "Errors.h"
-#include "FieldTable.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

@@ -1,11 +1,11 @@
-#include "Friction.h"
+#include "core/Friction.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 namespace tebus {
 namespace {

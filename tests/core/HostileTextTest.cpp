@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "BrakingRun.h"
-#include "DecimalMarkScope.h"
-#include "DecimalText.h"
-#include "FieldTable.h"
-#include "RecordingObserver.h"
-#include "RunOutcome.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/RecordingObserver.h"
+#include "tests/support/RunOutcome.h"
 
 namespace tebus {
 namespace {

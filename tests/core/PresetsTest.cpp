@@ -1,9 +1,9 @@
-#include "Presets.h"
+#include "core/Presets.h"
 
 #include <gtest/gtest.h>
 
-#include "DecimalMarkScope.h"
-#include "FieldTable.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

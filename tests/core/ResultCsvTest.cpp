@@ -1,11 +1,11 @@
 // A test's result and figures as machine-read outputs hold them (the writers' own tests in
 // tests/cli/ResultFormatsTest.cpp show the whole rows), and texts as CSV fields.
 
-#include "ResultCsv.h"
+#include "core/ResultCsv.h"
 
 #include <gtest/gtest.h>
 
-#include "DecimalMarkScope.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

@@ -1,10 +1,10 @@
-#include "RunReports.h"
+#include "core/RunReports.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "DecimalMarkScope.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

@@ -1,7 +1,7 @@
 // Which steps of a run a sampled history keeps: every test's start, its last step and the steps
 // on the sample period between.
 
-#include "SampledHistory.h"
+#include "core/SampledHistory.h"
 
 #include <gtest/gtest.h>
 

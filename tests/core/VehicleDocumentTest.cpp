@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "BrakeForce.h"
-#include "DecimalMarkScope.h"
-#include "Presets.h"
-#include "VehicleDocument.h"
+#include "core/BrakeForce.h"
+#include "core/Presets.h"
+#include "core/VehicleDocument.h"
+#include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
 namespace {

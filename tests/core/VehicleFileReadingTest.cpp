@@ -2,7 +2,7 @@
 // line, a file beyond the bound, a device or a folder refused with the reason, in the words of
 // the program that reads.
 
-#include "VehicleFileReading.h"
+#include "core/VehicleFileReading.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorMessage.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus {
 namespace {

@@ -2,7 +2,7 @@
 // decimal mark gives the same values under the other, a bad line is refused with its number, and
 // a file saved over a hand-written one keeps every byte but the changed values.
 
-#include "VehicleFile.h"
+#include "core/VehicleFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "DecimalMarkScope.h"
-#include "ErrorMessage.h"
-#include "FieldTable.h"
-#include "Presets.h"
+#include "core/FieldTable.h"
+#include "core/Presets.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace tebus {
 namespace {

@@ -1,4 +1,4 @@
-#include "Vehicle.h"
+#include "core/Vehicle.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "DecimalText.h"
-#include "FieldTable.h"
-#include "FuzzCheck.h"
-#include "NumberText.h"
+#include "core/DecimalText.h"
+#include "core/FieldTable.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/NumberText.h"
 
 namespace tebus::fuzz {
 

@@ -14,17 +14,17 @@
 #include <string>
 #include <string_view>
 
-#include "Assignment.h"
-#include "BrakeForce.h"
-#include "BrakingRun.h"
-#include "CalculatorCheck.h"
-#include "DecimalText.h"
-#include "Errors.h"
-#include "FieldTable.h"
-#include "FuzzCheck.h"
-#include "FuzzInput.h"
-#include "NumberText.h"
-#include "Version.h"
+#include "core/Assignment.h"
+#include "core/BrakeForce.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "core/FieldTable.h"
+#include "core/Version.h"
+#include "tests/fuzz/CalculatorCheck.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/NumberText.h"
 
 namespace {
 

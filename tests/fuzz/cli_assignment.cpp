@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "Assignment.h"
-#include "CalculatorCheck.h"
-#include "CommandLine.h"
-#include "DecimalText.h"
-#include "FieldTable.h"
-#include "FuzzCheck.h"
-#include "FuzzInput.h"
+#include "cli/CommandLine.h"
+#include "core/Assignment.h"
+#include "core/DecimalText.h"
+#include "core/FieldTable.h"
+#include "tests/fuzz/CalculatorCheck.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzInput.h"
 
 namespace {
 

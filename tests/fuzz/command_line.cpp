@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ChartData.h"
-#include "CommandLine.h"
-#include "FuzzCheck.h"
-#include "FuzzInput.h"
-#include "Utf8.h"
+#include "charts/ChartData.h"
+#include "cli/CommandLine.h"
+#include "core/Utf8.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzInput.h"
 
 namespace {
 

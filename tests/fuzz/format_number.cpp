@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 
-#include "DecimalText.h"
-#include "Errors.h"
-#include "FuzzCheck.h"
-#include "NumberText.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/NumberText.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "AtomicFile.h"
-#include "FuzzCheck.h"
+#include "core/AtomicFile.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 

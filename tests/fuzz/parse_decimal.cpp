@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "DecimalSyntax.h"
-#include "DecimalText.h"
-#include "Errors.h"
-#include "FuzzCheck.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "tests/fuzz/DecimalSyntax.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 

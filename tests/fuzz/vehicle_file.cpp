@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "Assignment.h"
-#include "CalculatorCheck.h"
-#include "DecimalText.h"
-#include "FieldTable.h"
-#include "FuzzCheck.h"
-#include "VehicleFile.h"
+#include "core/Assignment.h"
+#include "core/DecimalText.h"
+#include "core/FieldTable.h"
+#include "core/VehicleFile.h"
+#include "tests/fuzz/CalculatorCheck.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 namespace {
 

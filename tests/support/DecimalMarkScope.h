@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "DecimalText.h"
+#include "core/DecimalText.h"
 
 namespace tebus {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RunReports.h"
-#include "TraceObserver.h"
+#include "core/RunReports.h"
+#include "core/TraceObserver.h"
 
 namespace tebus {
 

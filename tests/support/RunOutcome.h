@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BrakingRun.h"
+#include "core/BrakingRun.h"
 
 namespace tebus {
 

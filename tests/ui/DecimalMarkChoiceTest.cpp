@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "DecimalMarkRow.h"
-#include "DecimalText.h"
-#include "Errors.h"
-#include "RegionalSettings.h"
-#include "UiTestSupport.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/DecimalMarkRow.h"
+#include "ui/RegionalSettings.h"
 
 using tebus::TVehicleParameters;
 

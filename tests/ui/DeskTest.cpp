@@ -15,20 +15,20 @@
 #include <algorithm>
 #include <csignal>
 
-#include "AssessmentCollector.h"
-#include "AssessmentTable.h"
-#include "BrakingRun.h"
-#include "ChartWindow.h"
-#include "DecimalText.h"
-#include "Desk.h"
-#include "FileSizeLimit.h"
-#include "HandlerErrors.h"
-#include "Percentiles.h"
-#include "Presets.h"
-#include "ScatterDialog.h"
-#include "Study.h"
-#include "UiTestSupport.h"
-#include "Units.h"
+#include "analysis/Percentiles.h"
+#include "analysis/Study.h"
+#include "core/AssessmentCollector.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
+#include "core/Presets.h"
+#include "core/Units.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/AssessmentTable.h"
+#include "ui/ChartWindow.h"
+#include "ui/Desk.h"
+#include "ui/HandlerErrors.h"
+#include "ui/ScatterDialog.h"
 
 using tebus::TFieldId;
 using tebus::TFieldKind;

@@ -18,14 +18,14 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "ChartWindow.h"
-#include "Desk.h"
-#include "FieldValue.h"
-#include "HandlerErrors.h"
-#include "Presets.h"
-#include "UiTestSupport.h"
-#include "VehicleFile.h"
-#include "WindowFiles.h"
+#include "core/FieldValue.h"
+#include "core/Presets.h"
+#include "core/VehicleFile.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ChartWindow.h"
+#include "ui/Desk.h"
+#include "ui/HandlerErrors.h"
+#include "ui/WindowFiles.h"
 
 using tebus::TFieldId;
 using V = tebus::TVehicleParameters;

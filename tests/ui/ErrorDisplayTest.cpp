@@ -4,11 +4,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "DecimalText.h"
-#include "Errors.h"
-#include "HandlerErrors.h"
-#include "RegionalSettings.h"
-#include "UiTestSupport.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/HandlerErrors.h"
+#include "ui/RegionalSettings.h"
 
 class ErrorDisplayTest : public QObject {
   Q_OBJECT

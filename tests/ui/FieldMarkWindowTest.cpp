@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 
-#include "FieldMark.h"
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/FieldMark.h"
 
 using tebus::TFieldId;
 using tebus::TTestSettings;

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "BrakeForce.h"
-#include "UiTestSupport.h"
+#include "core/BrakeForce.h"
+#include "tests/ui/UiTestSupport.h"
 
 using tebus::TFieldId;
 using tebus::TTestSettings;

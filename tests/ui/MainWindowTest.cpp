@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "CGauge.h"
-#include "Friction.h"
-#include "Presets.h"
-#include "UiTestSupport.h"
+#include "core/Friction.h"
+#include "core/Presets.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/CGauge.h"
 
 using tebus::TFieldId;
 using tebus::TVehicleParameters;

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 

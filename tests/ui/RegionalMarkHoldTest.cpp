@@ -5,10 +5,10 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 
-#include "DecimalText.h"
-#include "RegionalSettings.h"
-#include "ScatterDialog.h"
-#include "UiTestSupport.h"
+#include "core/DecimalText.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/RegionalSettings.h"
+#include "ui/ScatterDialog.h"
 
 namespace {
 

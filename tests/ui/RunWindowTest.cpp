@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "CGauge.h"
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/CGauge.h"
 
 using tebus::TFieldId;
 using tebus::TTestSettings;

@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "UiTestSupport.h"
-#include "Unit2.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Unit2.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "Errors.h"
-#include "Startup.h"
-#include "UiTestSupport.h"
-#include "Unit2.h"
+#include "core/Errors.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Startup.h"
+#include "ui/Unit2.h"
 
 class StartupTest : public QObject {
   Q_OBJECT

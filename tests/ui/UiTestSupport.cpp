@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -6,9 +6,9 @@
 #include <QSettings>
 #include <QTabBar>
 
-#include "BrakingRun.h"
-#include "DecimalText.h"
-#include "Errors.h"
+#include "core/BrakingRun.h"
+#include "core/DecimalText.h"
+#include "core/Errors.h"
 
 IsolatedUserSettings::IsolatedUserSettings() {
   if (!folder_.isValid()) qFatal("no temporary folder for the user's settings");

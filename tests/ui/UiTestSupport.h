@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
-#include "DecimalMarkScope.h"
-#include "ErrorDisplay.h"
-#include "FieldTable.h"
-#include "RecordingObserver.h"
-#include "Unit1.h"
-#include "WindowRoles.h"
+#include "core/FieldTable.h"
+#include "tests/support/DecimalMarkScope.h"
+#include "tests/support/RecordingObserver.h"
+#include "tests/ui/WindowRoles.h"
+#include "ui/Application.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/Unit1.h"
 
 // The user's settings (the decimal-mark choice) in a fresh folder for the test process's
 // lifetime, so that no test reads or changes the settings of the user running it, nor another

@@ -4,8 +4,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "ToolTips.h"
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/ToolTips.h"
 
 using tebus::TFieldId;
 

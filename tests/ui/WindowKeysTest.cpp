@@ -9,7 +9,7 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 using tebus::TTestSettings;
 using tebus::TVehicleParameters;

@@ -3,7 +3,7 @@
 
 #include <QLineEdit>
 
-#include "UiTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 
 namespace {
 

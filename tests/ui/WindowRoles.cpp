@@ -1,4 +1,4 @@
-#include "WindowRoles.h"
+#include "tests/ui/WindowRoles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "CGauge.h"
+#include "ui/CGauge.h"
 
 namespace {
 

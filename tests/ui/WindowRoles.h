@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "Fields.h"
-#include "Presets.h"
-#include "Unit1.h"
+#include "core/Fields.h"
+#include "core/Presets.h"
+#include "ui/Unit1.h"
 
 class QCheckBox;
 class QComboBox;

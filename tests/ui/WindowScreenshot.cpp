@@ -20,11 +20,11 @@
 #include <QToolTip>
 #include <cstdio>
 
-#include "Application.h"
-#include "ChartWindow.h"
-#include "Desk.h"
-#include "HandlerErrors.h"
-#include "Unit1.h"
+#include "ui/Application.h"
+#include "ui/ChartWindow.h"
+#include "ui/Desk.h"
+#include "ui/HandlerErrors.h"
+#include "ui/Unit1.h"
 
 namespace {
 
