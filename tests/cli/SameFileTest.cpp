@@ -10,29 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFolder.h"
+
 namespace tebus::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per test, removed afterwards.
-class Folder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tebus-same-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
-  }
-  fs::path folder_;
-};
+using Folder = TestFolder;
 
 TEST_F(Folder, SameFileByInodePathOrLink) {
   Write("wagon.txt", "Mass=80\n");

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestFolder.h"
 
 namespace tebus {
 namespace {
@@ -25,22 +26,9 @@ std::string ReadAll(const fs::path& path) {
   return text.str();
 }
 
-// A fresh folder per test, removed afterwards.
-class OutputFolder : public ::testing::Test {
+// A fresh folder per test (TestFolder.h).
+class OutputFolder : public TestFolder {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tebus-atomic-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
-  }
   // The names in the folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -50,8 +38,6 @@ class OutputFolder : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(OutputFolder, CommitPutsTheWholeFileInPlaceAndLeavesNothingElse) {

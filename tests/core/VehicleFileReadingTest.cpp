@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ErrorMessage.h"
+#include "tests/support/TestFolder.h"
 
 namespace tebus {
 namespace {
@@ -32,24 +33,13 @@ const TVehicleFileReadTexts kTexts{
     .systemReason = [](int error) { return "errno " + std::to_string(error); },
 };
 
-// A fresh folder per test, removed afterwards.
-class VehicleFileOnDisk : public ::testing::Test {
+// A fresh folder per test (TestFolder.h).
+class VehicleFileOnDisk : public TestFolder {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tebus-vehicle-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Write(const std::string& text, const std::string& name = "wagon.txt") const {
     std::ofstream(folder_ / name, std::ios::binary) << text;
     return (folder_ / name).string();
   }
-
-  fs::path folder_;
 };
 
 // Standard input taken from `path` for the life of the object.

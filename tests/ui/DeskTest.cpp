@@ -56,17 +56,6 @@ QStringList AllFields(TForm1& window) {
   return all;
 }
 
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void RunTest(TForm1& window) {
   RunHandler([&] { window.Button1Click(); });
 }

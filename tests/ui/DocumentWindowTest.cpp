@@ -35,17 +35,6 @@ namespace {
 // What replaces the vehicle (or ends the window), done as the user does it.
 enum class Replacing { Close, Open, Recent, Drop, Preset412ZaP, Preset412ZaL, Preset111A };
 
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QPushButton* FileButton(const TForm1& window) {
   for (auto* button : window.findChildren<QPushButton*>()) {
     if (button->text() == QStringLiteral("Plik")) return button;

@@ -82,6 +82,10 @@ Control* Find(const QWidget& window, const char* name) {
   return window.findChild<Control*>(QString::fromLatin1(name));
 }
 
+// A file's bytes ("(missing)" when it cannot be read), and a file written with `bytes`.
+QByteArray Contents(const QString& path);
+void WriteFile(const QString& path, const QByteArray& bytes);
+
 // Replaces a field's text as the user would: select all, type the new text.
 void TypeInto(QWidget* field, const QString& text);
 
