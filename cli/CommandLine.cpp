@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "charts/ChartData.h"
+#include "core/DecimalText.h"
 #include "core/Quoted.h"
 #include "core/Utf8.h"
 #include "core/Version.h"
@@ -109,14 +110,17 @@ const std::array kOptions =
                   [](Request& request, const std::string&) { request.listPresets = true; }},
         OptionRow{"--list-materials", Takes::Nothing, kListing,
                   [](Request& request, const std::string&) { request.listMaterials = true; }},
-        OptionRow{"--decimal-mark", Takes::OneValue, kAnyCommand,
-                  [](Request& request, const std::string& mark) {
-                    if (mark.empty() || FirstUtf8Character(mark).size() != mark.size()) {
-                      throw UsageError("--decimal-mark needs a single character, not " +
-                                       Quoted(mark));
-                    }
-                    request.decimalMark = mark;
-                  }},
+        OptionRow{
+            "--decimal-mark", Takes::OneValue, kAnyCommand,
+            [](Request& request, const std::string& mark) {
+              if (mark.empty() || FirstUtf8Character(mark).size() != mark.size()) {
+                throw UsageError("--decimal-mark needs a single character, not " + Quoted(mark));
+              }
+              if (const auto problem = DecimalMarkProblem(mark)) {
+                throw UsageError("--decimal-mark cannot be " + Quoted(mark) + ": " + *problem);
+              }
+              request.decimalMark = mark;
+            }},
         OptionRow{"--preset", Takes::OneValue, kFieldCommands,
                   [](Request& request, const std::string& name) {
                     request.preset = PresetByName(name);

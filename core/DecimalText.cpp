@@ -275,4 +275,24 @@ std::string FormatGeneral(Ext value, std::string_view mark) {
   return text;
 }
 
+std::optional<std::string> DecimalMarkProblem(std::string_view mark) {
+  if (mark.empty() || FirstUtf8Character(mark).size() != mark.size()) {
+    return "a decimal mark is a single character";
+  }
+  if (mark.size() == 1) {
+    const unsigned char c = static_cast<unsigned char>(mark[0]);
+    if (c < 0x20 || c == 0x7F || c == ' ') return "a blank or control character cannot be one";
+    if (std::string_view("0123456789").find(mark[0]) != std::string_view::npos) {
+      return "a digit cannot be one";
+    }
+    if (std::string_view("+-eE").find(mark[0]) != std::string_view::npos) {
+      return "a sign or an exponent's letter cannot be one";
+    }
+    if (std::string_view("/:%").find(mark[0]) != std::string_view::npos) {
+      return "'/', ':' and '%' separate lists and percentages";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace tebus

@@ -6,6 +6,7 @@
 // is needed, and every result is shown as text again. The rules are exact and do not depend on
 // the C library's locale; the only outside setting is the decimal mark.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ namespace tebus {
 const std::string& DecimalMark();
 // Takes the first UTF-8 character of `mark`; an empty text gives the full stop.
 void SetDecimalMark(std::string_view mark);
+
+// Why `mark` cannot be a decimal mark, or nothing when it can: it must be one UTF-8 character
+// (as FirstUtf8Character counts them) that no number text uses otherwise (not a digit, a sign, an
+// exponent's "e", a blank or control character, nor the "/", ":" and "%" of lists and percentages).
+std::optional<std::string> DecimalMarkProblem(std::string_view mark);
 
 namespace detail {
 extern constinit thread_local unsigned long long decimalMarkRevision;

@@ -7,6 +7,7 @@
 #include "core/DecimalText.h"
 #include "core/FieldValue.h"
 #include "core/Quoted.h"
+#include "core/TextLines.h"
 #include "core/Utf8.h"
 #include "core/Version.h"
 
@@ -140,6 +141,10 @@ std::string CheckedMark(const std::string& value) {
       WellFormedUtf8Length(value) != value.size()) {
     throw LineFault{"DecimalMark takes one character, not " + Quoted(value)};
   }
+  // A mark a number uses otherwise would turn numbers into others ("Mass = 58" under "5").
+  if (const std::optional<std::string> problem = DecimalMarkProblem(value)) {
+    throw LineFault{"DecimalMark cannot be " + Quoted(value) + ": " + *problem};
+  }
   return value;
 }
 
@@ -178,9 +183,9 @@ ReadFile ReadVehicleFile(std::string_view content, const std::string& fileName,
   ReadFile file;
   long long lineNumber = 0;
   while (!content.empty()) {
-    const size_t end = content.find('\n');
-    const std::string_view line = Trim(content.substr(0, end));
-    content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+    const TTextLine read = LineAt(content, 0);
+    const std::string_view line = Trim(read.text);
+    content.remove_prefix(read.text.size() + read.end.size());
     ++lineNumber;
     if (line.find('\0') != std::string_view::npos) {
       throw EVehicleFileError(fileName, lineNumber,
@@ -306,8 +311,8 @@ bool GivesField(const TAssignment& line, TParameterFields& fields) {
 
 // The line end of the file's first line; a file of one line without its end takes "\n".
 std::string_view LineEnd(std::string_view text) {
-  const size_t end = text.find('\n');
-  return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+  const std::string_view end = text.empty() ? std::string_view() : LineAt(text, 0).end;
+  return end.empty() ? "\n" : end;
 }
 
 struct Replacement {
@@ -321,13 +326,11 @@ void ReplaceResultsComments(std::string_view text, const std::string& results,
                             std::vector<Replacement>& replacements) {
   size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (at < text.size()) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (IsResultsComment(line)) {
-      replacements.push_back({.at = at, .length = line.size(), .text = results});
+    const TTextLine line = LineAt(text, at);
+    if (IsResultsComment(line.text)) {
+      replacements.push_back({.at = at, .length = line.text.size(), .text = results});
     }
-    at = end + 1;
+    at += line.text.size() + line.end.size();
   }
 }
 
@@ -389,7 +392,7 @@ std::string UpdatedVehicleFileText(std::string_view original, const std::string&
   }
   text += original.substr(copied);
   if (!added.empty()) {
-    if (!text.empty() && !text.ends_with('\n')) text += lineEnd;
+    if (!text.empty() && !text.ends_with('\n') && !text.ends_with('\r')) text += lineEnd;
     text += added;
   }
   return text;

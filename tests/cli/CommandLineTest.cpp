@@ -200,6 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "--decimal-mark needs a single character, not ''"},
         RejectedCase{{"--decimal-mark", "\x80\x80", "force"},
                      "--decimal-mark needs a single character, not '\x80\x80'"},
+        RejectedCase{{"--decimal-mark", "5", "force"},
+                     "--decimal-mark cannot be '5': a digit cannot be one"},
+        RejectedCase{{"--decimal-mark=-", "force"},
+                     "--decimal-mark cannot be '-': a sign or an exponent's letter cannot be one"},
+        RejectedCase{{"--decimal-mark", "%", "force"},
+                     "--decimal-mark cannot be '%': '/', ':' and '%' separate lists and "
+                     "percentages"},
         // Each command takes the options that mean something to it.
         RejectedCase{{"force", "--format", "csv"}, "--format is not an option of force"},
         RejectedCase{{"friction", "--preset", "111A", "8", "0", "0", "0"},

@@ -2,9 +2,12 @@
 // decimal mark gives the same values under the other, a bad line is refused with its number, and
 // a file saved over a hand-written one keeps every byte but the changed values.
 
+#include "core/Quoted.h"
 #include "core/VehicleFile.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -176,6 +179,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "a/b.txt:2: a second DecimalMark line", 2},
         BadFile{"LongMark", "DecimalMark=,,\n",
                 "a/b.txt:1: DecimalMark takes one character, not ',,'", 1},
+        // A mark that numbers use otherwise would read "Mass = 58" as 0,8 under "5".
+        BadFile{"DigitMark", "DecimalMark = 5\nMass = 58\n",
+                "a/b.txt:1: DecimalMark cannot be '5': a digit cannot be one", 1},
+        BadFile{
+            "SignMark", "DecimalMark = -\n",
+            "a/b.txt:1: DecimalMark cannot be '-': a sign or an exponent's letter cannot be one",
+            1},
+        BadFile{
+            "ExponentMark", "\nDecimalMark = E\n",
+            "a/b.txt:2: DecimalMark cannot be 'E': a sign or an exponent's letter cannot be one",
+            2},
+        BadFile{"ListSeparatorMark", "DecimalMark = /\n",
+                "a/b.txt:1: DecimalMark cannot be '/': '/', ':' and '%' separate lists and "
+                "percentages",
+                1},
+        BadFile{"BlankMark", "DecimalMark = \" \"\n",
+                "a/b.txt:1: DecimalMark cannot be ' ': a blank or control character cannot be one",
+                1},
+        BadFile{"ControlMark", "DecimalMark = \"\\t\"\n",
+                "a/b.txt:1: DecimalMark cannot be '\t': a blank or control character cannot be "
+                "one",
+                1},
         BadFile{"IndexOutsideTheList", "BlockMaterial=10\n",
                 "a/b.txt:1: BlockMaterial has no item 10", 1},
         BadFile{"NegativeIndex", "BearingType=-1\n", "a/b.txt:1: BearingType has no item -1", 1}));
@@ -224,6 +249,26 @@ std::string WithWindowsLineEnds(const std::string& text) {
   std::string windows;
   for (const char c : text) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return windows;
+}
+
+std::string WithOldMacintoshLineEnds(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', '\r');
+  return text;
+}
+
+// Whatever ends its lines (Unix, Windows, an old Macintosh's lone carriage return, or a mix), a
+// file gives the same assignments with the same line numbers: none is read as one long line.
+TEST(VehicleFileLines, EveryLineEndEndsALine) {
+  const std::string unix = "Mass = 58\n# comment\nOwnMass = 30\n\nTestSpeed = 80\n";
+  const std::vector<TAssignment> expected = ParseVehicleFile(unix, "f");
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected[2].source, "f:5");
+  for (const std::string written :
+       {WithWindowsLineEnds(unix),
+        std::string("Mass = 58\r# comment\rOwnMass = 30\r\rTestSpeed = 80\r"),
+        std::string("Mass = 58\r\n# comment\rOwnMass = 30\n\r\nTestSpeed = 80")}) {
+    EXPECT_EQ(ParseVehicleFile(written, "f"), expected) << Quoted(written);
+  }
 }
 
 struct SaveCase {
@@ -304,6 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
                  .original = kWindowsNoRegimeG,
                  .changes = {"RegimeG=1"},
                  .added = "RegimeG = 1\r\n"},
+        SaveCase{.name = "OldMacintoshLineEndsChanged",
+                 .original = WithOldMacintoshLineEnds(kWagon),
+                 .changes = {"Mass=58"},
+                 .replaced = {{"Mass = 80", "Mass = 58"}, {"N/Q = 62,3%", "N/Q = 85,9%"}}},
         SaveCase{.name = "DuplicateUnchanged", .original = kDuplicateMass},
         // The last line of a member is the one read, so it is the one that changes.
         SaveCase{.name = "DuplicateLastLineChanged",
