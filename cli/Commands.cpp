@@ -73,6 +73,14 @@ int ForceCommand(FieldTable& table, const Request& request, std::ostream& out, s
   out << "Nacisk " << table.ReadText(TVehicleParameters::TotalBlockForce) << '\n'
       << "N/Q " << table.ReadText(TVehicleParameters::BrakePercentage) << '\n'
       << "Highlight " << (table.highlighted() ? "on" : "off") << '\n';
+  // The calculator shows zeros for a text it cannot convert and says no more; the same
+  // calculation through the tracked fields (it writes the same texts again) names the field.
+  ComputeBrakeForce(fields);
+  if (const std::optional<TFieldId> field = fields.failedConversion()) {
+    ReportWarnings({DescribeField(fields, *field) +
+                    ": not a number, so Nacisk and N/Q show the calculator's 0"},
+                   request.strict, err);
+  }
   return 0;
 }
 

@@ -47,6 +47,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ForceCase{"TotalBlockForce=typed",
                                 "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n"}));
 
+// The calculator's zeros stay as the window shows them, but a text it could not convert is named
+// on standard error, and --strict makes that an error.
+TEST(ForceCommandFailure, NamesTheFieldThatDidNotConvert) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* errors;
+  };
+  for (const Case& c : {
+           Case{"force", 0, ""},
+           Case{"force Mass=abc", 0,
+                "tebus-cli: warning: Mass = 'abc' (command line): not a number, so Nacisk and N/Q "
+                "show the calculator's 0\n"},
+           Case{"--decimal-mark . force", 0,
+                "tebus-cli: warning: RiggingEfficiency = '0,9' (stock text): not a number, so "
+                "Nacisk and N/Q show the calculator's 0\n"},
+           Case{"force --strict SpringForce=x", 2,
+                "tebus-cli: warning: SpringForce = 'x' (command line): not a number, so Nacisk "
+                "and N/Q show the calculator's 0\n"
+                "tebus-cli: --strict makes the warning above an error (see tebus-cli --help)\n"},
+       }) {
+    const CommandResult result = CliErrors(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments;
+    EXPECT_EQ(result.out, c.errors) << c.arguments;
+  }
+}
+
 TEST(ForceCommandMark, FullStopMarkRejectsTheStockCommaTexts) {
   EXPECT_EQ(Cli("--decimal-mark . force").out, "Nacisk 0\nN/Q 0%\nHighlight off\n");
   EXPECT_EQ(Cli("--decimal-mark . --preset 412Za-L force").out,
