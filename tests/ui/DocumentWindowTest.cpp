@@ -252,8 +252,8 @@ void DocumentWindowTest::sheetAfterAnEditIsThatOfTheRun() {
   QVERIFY2(text.contains(QRegularExpression("Masa całkowita +80 +t")), qPrintable(text));
   QVERIFY(text.contains(QString::fromStdString(Sha256(tebus::VehicleFileText(atRun)))));
   QVERIFY(text.contains("Dane pojazdu zmieniono po teście: wyniki dotyczą danych z godz. "));
-  QVERIFY(text.contains("N/Q 62,3%") || text.contains("62,3%"));
-  QVERIFY(!text.contains("58"));
+  QVERIFY(text.contains("62,3%"));  // the N/Q of 80 t, not the 85,9 % of 58 t
+  QVERIFY(!text.contains("85,9%"));
 }
 
 // Without a run there is nothing to write: the user is told before any file dialog opens.
