@@ -11,11 +11,8 @@ TComparedVehicle BrakeVehicle(FieldTable fields, const std::string& name) {
   TComparedVehicle vehicle{name, {}, std::nullopt};
   TAssessmentCollector collector(ReadAssessedVehicle(fields));
   TRunObserver nothingToShow;
-  TAssessingObserver observer(nothingToShow, collector);
-  TRunOptions options;
-  options.probe = &collector;
   try {
-    RunBrakingTest(fields, observer, options);
+    RunAssessedBrakingTest(fields, nothingToShow, collector);
   } catch (const Exception& error) {
     vehicle.error = error.message();
   }

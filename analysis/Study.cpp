@@ -63,10 +63,7 @@ TSample Study::RunWith(const std::vector<std::string>& texts) const {
       fields.WriteText(variations_[i].field, texts[i]);
     }
     TAssessmentCollector collector(ReadAssessedVehicle(fields));
-    TAssessingObserver assessing(observer, collector);
-    TRunOptions options;
-    options.probe = &collector;
-    RunBrakingTest(fields, assessing, options);
+    RunAssessedBrakingTest(fields, observer, collector);
     sample.result = observer.result();
     if (!collector.assessments().empty()) sample.assessment = collector.assessments().back();
   } catch (const Exception& error) {

@@ -82,4 +82,15 @@ class TAssessingObserver : public TForwardingObserver {
   TAssessmentCollector& collector_;
 };
 
+// The braking run of `fields` with its assessment attached: `collector` (made from the vehicle
+// before the run) sees every step and every result, and `observer` every report unchanged.
+// A run's error leaves this function; the collector keeps the tests assessed before it.
+inline void RunAssessedBrakingTest(TParameterFields& fields, TRunObserver& observer,
+                                   TAssessmentCollector& collector) {
+  TAssessingObserver assessing(observer, collector);
+  TRunOptions options;
+  options.probe = &collector;
+  RunBrakingTest(fields, assessing, options);
+}
+
 }  // namespace tebus
