@@ -1,6 +1,7 @@
 #include "cli/SameFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -8,7 +9,9 @@ namespace tebus::cli {
 
 namespace {
 
+// "-" is standard input: a regular file behind it (`< wagon.txt`) is that file.
 bool Exists(const std::string& path, struct stat& status) {
+  if (path == "-") return ::fstat(STDIN_FILENO, &status) == 0;
   return ::stat(path.c_str(), &status) == 0;
 }
 
@@ -21,7 +24,7 @@ std::filesystem::path Normalised(const std::string& path) {
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
-  if (a == "-" || b == "-") return false;
+  if (a == "-" && b == "-") return false;  // standard input read once
   struct stat first, second;
   const bool firstExists = Exists(a, first);
   const bool secondExists = Exists(b, second);
@@ -30,6 +33,7 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (firstExists && secondExists) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   }
+  if (a == "-" || b == "-") return false;  // standard input is no file yet to be made
   return Normalised(a) == Normalised(b);
 }
 

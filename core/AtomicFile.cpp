@@ -50,6 +50,11 @@ AtomicFile::AtomicFile(std::string path, std::string what)
     stream_ = std::make_unique<DescriptorStream>(descriptor_);
     return;
   }
+  // The rename that puts the file in place would replace a file its owner made read-only.
+  if (::access(target_.c_str(), F_OK) == 0 &&
+      ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw OutputFileError(what_, path_, ErrorText(errno));
+  }
   std::vector<char> name(target_.begin(), target_.end());
   const std::string suffix = ".tmp-XXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());

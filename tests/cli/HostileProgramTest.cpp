@@ -270,6 +270,15 @@ INSTANTIATE_TEST_SUITE_P(
                            kHelp,
                     .before = {{"wagon.txt", "Mass=80\n"}},
                     .after = {{"wagon.txt", "Mass=80\n"}}},
+        // Standard input that is a regular file is that file.
+        HostileCase{.name = "HistoryOverTheVehicleOnStandardInput",
+                    .line = "{cli} run --vehicle - --history wagon.txt < wagon.txt",
+                    .status = 2,
+                    .err = "tebus-cli: --vehicle '-' and --history 'wagon.txt' are the same "
+                           "file" +
+                           kHelp,
+                    .before = {{"wagon.txt", "Mass=80\n"}},
+                    .after = {{"wagon.txt", "Mass=80\n"}}},
         HostileCase{.name = "HistoryThroughALinkToTheVehicleFile",
                     .line = "{cli} run --vehicle wagon.txt --history h.csv",
                     .status = 2,

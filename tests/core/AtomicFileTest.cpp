@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,41 @@ TEST_F(OutputFolder, FolderThatDoesNotExistIsAnErrorWithTheSystemsReason) {
     EXPECT_EQ(std::string(error.what()),
               "cannot write history '" + Path("missing/h.csv") + "': No such file or directory");
   }
+}
+
+// An ordinary user, for the life of the object, in a process that runs as root (which may
+// write any file); nothing changes for any other user.
+class OrdinaryUser {
+ public:
+  OrdinaryUser() : changed_(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
+  ~OrdinaryUser() {
+    if (changed_ && ::seteuid(0) != 0) std::abort();
+  }
+  OrdinaryUser(const OrdinaryUser&) = delete;
+  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+  bool ordinary() const { return ::geteuid() != 0; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool changed_;
+};
+
+// A file its owner made read-only is not replaced by the rename; it stays as it was.
+TEST_F(OutputFolder, ReadOnlyFileIsRefusedWithTheSystemsReason) {
+  Write("ro.csv", "kept\n");
+  fs::permissions(folder_, fs::perms::all);
+  fs::permissions(folder_ / "ro.csv",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const OrdinaryUser user;
+  if (!user.ordinary()) GTEST_SKIP() << "no ordinary user to run as";
+  try {
+    AtomicFile file(Path("ro.csv"), "history");
+    FAIL() << "a read-only file was opened for replacing";
+  } catch (const OutputFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write history '" + Path("ro.csv") + "': Permission denied");
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"ro.csv"});
 }
 
 TEST_F(OutputFolder, LinkIsWrittenThroughAndStaysALink) {
