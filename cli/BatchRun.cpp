@@ -20,6 +20,7 @@
 #include "core/DecimalText.h"
 #include "core/Friction.h"
 #include "core/Quoted.h"
+#include "core/TrackProfile.h"
 #include "core/Units.h"
 #include "core/VehicleFile.h"
 
@@ -247,10 +248,18 @@ std::string SheetVehicleName(FieldTable& fields, const Request& request) {
 
 // The calculation sheet of the run: its texts, when it was made, and the SHA-256 of the vehicle
 // written as a vehicle file, the input it can be traced to.
-charts::TSheetTexts SheetOf(FieldTable& fields, const Request& request,
+charts::TSheetTexts SheetOf(FieldTable& fields, const Request& request, bool onTrack,
                             const std::vector<TTestAssessment>& tests) {
   charts::TSheetTexts sheet = charts::SheetTextsOf(fields, tests, fields.ReadFlag(T::SpeedSweep),
                                                    SheetVehicleName(fields, request));
+  // On the track of --track the field's gradient is not the one braked on.
+  if (onTrack) {
+    for (charts::TSheetInput& input : sheet.inputs) {
+      if (input.label != DescriptionOf(T::Gradient).title) continue;
+      input.value = "według pliku trasy " + request.trackPath;
+      input.unit.clear();
+    }
+  }
   sheet.hashSubject = "tekstu pojazdu";
   sheet.hashedText = VehicleFileText(fields);  // hashed, and dated, by the drawing module
   return sheet;
@@ -267,6 +276,7 @@ int BatchRunCommand(FieldTable& table, const Request& request, const RunEnvironm
   const std::optional<double> adhesionLimit = AdhesionLimit(request);
   TrackedFields fields(table);
   PrepareAndCheckFields(fields, request, environment.err);
+  const std::optional<TTrackProfile> track = ReadTrack(request, fields);
   RefuseHugeHistory(request, table);
 
   // Only a single test is drawn against time; a series is drawn from its results.
@@ -289,7 +299,11 @@ int BatchRunCommand(FieldTable& table, const Request& request, const RunEnvironm
   TAssessingObserver assessing(observer, collector);
 
   try {
-    if (!failure) failure = RunTest(fields, assessing, probes->options());
+    if (!failure) {
+      TRunOptions options = probes->options();
+      options.track = track ? &*track : nullptr;
+      failure = RunTest(fields, assessing, options);
+    }
     progress.Clear();
     writer->Finish(failure ? std::optional(failure->message) : std::nullopt);
     CheckWritten(environment.out);
@@ -314,8 +328,8 @@ int BatchRunCommand(FieldTable& table, const Request& request, const RunEnvironm
   try {
     if (!request.plotPath.empty()) environment.writeChart(chart, request.plotPath);
     if (!request.sheetPath.empty()) {
-      environment.writeSheet(SheetOf(table, request, collector.assessments()), &chart,
-                             request.sheetPath);
+      environment.writeSheet(SheetOf(table, request, track.has_value(), collector.assessments()),
+                             &chart, request.sheetPath);
     }
   } catch (const std::runtime_error& drawingFailure) {
     throw OutputFileError(drawingFailure.what());

@@ -159,6 +159,8 @@ const std::array kOptions =
                     }
                     request.historyPath = path;
                   }},
+        OptionRow{"--track", Takes::OneValue, kRunAndTrace,
+                  [](Request& request, const std::string& path) { request.trackPath = path; }},
         OptionRow{"--sample-ms", Takes::OneValue, kRunAndTrace,
                   [](Request& request, const std::string& period) {
                     request.sampleMilliseconds = ParsePositive(period, "--sample-ms");
@@ -399,6 +401,9 @@ Options of run:
   --vehicle FILE         Member=Value lines ('#' starts a comment), applied after the preset and
                          before the assignments of the command line; "-" reads standard input;
                          UTF-8 text of at most 1 MiB
+  --track FILE           the track's gradient: lines DISTANCE_M GRADIENT_PERMILLE (from the braking
+                         start, in ‰, positive uphill, numbers with the decimal mark), each holding
+                         from its distance on; Gradient=‰ is a track of one line. trace takes it too
   --history FILE.csv     write the state of every test every --sample-ms milliseconds of simulated
                          time (default 100) and at its first and last step; trace takes it too.
                          A history estimated above 1 GiB or the free space is refused unless
@@ -449,6 +454,7 @@ Examples:
   tebus-cli run --preset 111A --sweep --format csv  the stopping-distance table of the 111A
   tebus-cli run --vehicle wagon.txt --speed 80 --history wagon.csv --sample-ms 10
   tebus-cli run --preset 412Za-L --sweep --plot stopping.svg
+  tebus-cli run Gradient=-10                        the stop on a descent of 10 ‰
   tebus-cli force Mass=58
   tebus-cli trace --preset 111A SpeedSweep=1
   tebus-cli friction 8 27,7777786 20 0

@@ -42,6 +42,7 @@ struct Request {
   std::vector<TAssignment> assignments;       // after the files; --speed and --sweep in place
   ResultFormat format = ResultFormat::Table;  // run
   std::string historyPath;                    // empty: none
+  std::string trackPath;                      // run, trace: the gradient profile; empty: none
   long long sampleMilliseconds = kDefaultSampleMilliseconds;
   std::string plotPath;                // empty: none
   std::string sheetPath;               // run: the calculation sheet, .pdf; empty: none

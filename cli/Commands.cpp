@@ -17,6 +17,7 @@
 #include "core/Friction.h"
 #include "core/Quoted.h"
 #include "core/TraceObserver.h"
+#include "core/TrackProfile.h"
 #include "core/VehicleFileReading.h"
 
 namespace tebus::cli {
@@ -36,7 +37,33 @@ const TVehicleFileReadTexts kVehicleFileTexts{
     .systemReason = [](int error) { return std::string(std::strerror(error)); },
 };
 
+const TVehicleFileReadTexts kTrackFileTexts{
+    .standardInput = {},
+    .unreadable = [](const std::string& name) { return "cannot read track file " + Quoted(name); },
+    .oversized = [](const std::string& name) { return Abbreviated(name); },
+    .deviceReason = "a device, not a track file",
+    .oversizedReason = "larger than 1 MiB, not a track file",
+    .systemReason = [](int error) { return std::string(std::strerror(error)); },
+};
+
+bool GivesAGradient(TParameterFields& fields) {
+  try {
+    return !(ParseDecimal(fields.ReadText(TTestSettings::Gradient)) == 0);
+  } catch (const EConvertError&) {
+    return true;
+  }
+}
+
 }  // namespace
+
+std::optional<TTrackProfile> ReadTrack(const Request& request, TrackedFields& fields) {
+  if (request.trackPath.empty()) return std::nullopt;
+  if (GivesAGradient(fields)) {
+    throw UsageError(DescribeField(fields, TTestSettings::Gradient) + " and --track " +
+                     Quoted(request.trackPath) + " both give the gradient; give one of them");
+  }
+  return ReadTrackFile(request.trackPath, kTrackFileTexts);
+}
 
 void PrepareFields(TrackedFields& fields, const Request& request) {
   std::vector<TAssignment> assignments;
@@ -88,6 +115,7 @@ int TraceCommand(FieldTable& table, const Request& request, std::ostream& out, s
   RefuseOutputsOverInputs(request);
   TrackedFields fields(table);
   PrepareAndCheckFields(fields, request, err);
+  const std::optional<TTrackProfile> track = ReadTrack(request, fields);
   RefuseHugeHistory(request, table);
   // A time history may be taken beside the trace; it sees copies of the state only, so the
   // trace stays the same to the last bit.
@@ -98,6 +126,7 @@ int TraceCommand(FieldTable& table, const Request& request, std::ostream& out, s
     history.emplace(request.historyPath, request.sampleMilliseconds);
     options.probe = &history->probe();
   }
+  options.track = track ? &*track : nullptr;
   TraceObserver trace(out);
   InterruptibleObserver observer(trace);
   int status = 0;

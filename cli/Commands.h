@@ -5,9 +5,12 @@
 
 #include <iosfwd>
 
+#include <optional>
+
 #include "cli/CommandLine.h"
 #include "cli/TrackedFields.h"
 #include "core/FieldTable.h"
+#include "core/TrackProfile.h"
 
 namespace tebus::cli {
 
@@ -20,6 +23,12 @@ void PrepareFields(TrackedFields& fields, const Request& request);
 // PrepareFields, then the warnings about the fields on `err` (FieldWarnings); raises UsageError
 // under --strict when there is one.
 void PrepareAndCheckFields(TrackedFields& fields, const Request& request, std::ostream& err);
+
+// The track of --track, read and checked whole; none without the option. The field Gradient must
+// then give no gradient of its own (0, as a file of the program names it). Raises
+// EVehicleFileError for a file that cannot be read, ETrackFileError for a bad line, UsageError
+// when Gradient is set as well.
+std::optional<TTrackProfile> ReadTrack(const Request& request, TrackedFields& fields);
 
 // "tebus-cli: the history of the unfinished run is kept in 'h.csv.partial'", for a history kept
 // under `partialPath` after a run that did not end; empty for a device written directly.

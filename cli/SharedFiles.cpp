@@ -16,6 +16,7 @@ struct NamedFile {
 std::vector<NamedFile> NamedFiles(const Request& request) {
   std::vector<NamedFile> files;
   for (const std::string& path : request.vehicleFiles) files.push_back({"--vehicle", path, false});
+  if (!request.trackPath.empty()) files.push_back({"--track", request.trackPath, false});
   if (!request.historyPath.empty()) {
     files.push_back({"--history", request.historyPath, true});
     files.push_back({"the partial history", request.historyPath + ".partial", true});

@@ -9,9 +9,9 @@
 namespace tebus::cli {
 
 // Raises UsageError naming both roles when two of the files `request` names are one file (see
-// SameFile) and at least one of them is written: the vehicle files, the history, the name a
-// failed run's history is kept under (PATH.partial), the chart, a study's samples and the vehicle
-// files of compare.
+// SameFile) and at least one of them is written: the vehicle files, the track, the history, the
+// name a failed run's history is kept under (PATH.partial), the chart, a study's samples and the
+// vehicle files of compare.
 void RefuseOutputsOverInputs(const Request& request);
 
 }  // namespace tebus::cli

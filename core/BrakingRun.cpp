@@ -5,6 +5,7 @@
 
 #include "core/FaultFlags.h"
 #include "core/Friction.h"
+#include "core/TrackProfile.h"
 #include "core/Units.h"
 #include "core/Vehicle.h"
 
@@ -36,6 +37,7 @@ constexpr double kSpeedSquaredResistance = 0.028;  // speed in tens of km/h
 constexpr double kMassSpeedResistance = 0.0015;
 constexpr double kSeriesStep = 1.3888888888888888;  // m/s, 5 km/h
 constexpr double kSeriesTolerance = 0.1;            // m/s
+constexpr double kGravity = 9.81;                   // m/s², as N/Q weighs the mass
 
 // The state a test changes step by step and the vehicle values read once per run, all in
 // single precision. `N` is the arithmetic they take part in: Ext, or DeferredExt in a step whose
@@ -111,10 +113,27 @@ class TInputSnapshot {
   int bearingType_ = 0;
 };
 
+// What a run may compute beyond a step on level track with the formulas' own friction, read once
+// per run: the gradient under the vehicle and the scale of the friction coefficient. Single
+// precision, as the run holds every value it reads once.
+struct TStepAdditions {
+  float Mass = 0;  // t, the static mass, whose weight the gradient takes along the track
+  float FrictionScale = 1;
+  TTrackProfile::Position track;
+};
+
+// Which of the additions a step computes. A step without them is the level-track step, instruction
+// for instruction: the choice is made once per test, not in the step.
+template <bool Gradient, bool ScaledFriction>
+struct TStepKind {
+  static constexpr bool kGradient = Gradient;
+  static constexpr bool kScaledFriction = ScaledFriction;
+};
+
 // After the first half second the cylinder follows 2.53 times the pipe pressure drop at no
 // more than 1 bar/s, up to the maximum pressure; regimes G and R slow or hold it back.
 template <class N, class Inputs>
-void FillCylinder(TRunStateOf<N>& s, Inputs& in) {
+[[gnu::always_inline]] inline void FillCylinder(TRunStateOf<N>& s, Inputs& in) {
   const bool fillingPossible = !in.RegimeR() ||
                                s.CylinderPressure < kHighStageShare * s.MaxCylinderPressure ||
                                (InKilometresPerHour<N>(s.InitialSpeed) > kHighStageTestSpeed &&
@@ -135,7 +154,7 @@ void FillCylinder(TRunStateOf<N>& s, Inputs& in) {
 // Running resistance in kN: bearings, axles, air (the square of the speed in tens of km/h)
 // and a mass-and-speed term, summed left to right with the speed after braking.
 template <class N>
-N RunningResistance(const TRunStateOf<N>& s, int bearingType) {
+[[gnu::always_inline]] inline N RunningResistance(const TRunStateOf<N>& s, int bearingType) {
   return (N(3) * bearingType + 6) * s.EffectiveMass * kThousandth + kAxleResistance * s.AxleCount +
          N(kSpeedSquaredResistance) * s.Speed * kKilometresPerHourPerMetrePerSecond * kTenth *
              s.Speed * kKilometresPerHourPerMetrePerSecond * kTenth +
@@ -147,8 +166,9 @@ N RunningResistance(const TRunStateOf<N>& s, int bearingType) {
 // stored; that rounding is part of the result (it decides, for instance, the step at which the
 // cylinder starts filling). Each operation's result is stored in the state or decides what is
 // stored, which deferred checking relies on (FaultFlags.h).
-template <class N, class Inputs>
-void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory) {
+template <class Kind, class N, class Inputs>
+void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
+          TStepAdditions& additions) {
   s.Distance = s.Speed * s.TimeStep + s.Distance;
 
   // The brake pipe empties with a time constant of 1 s.
@@ -178,7 +198,13 @@ void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory) {
   const std::optional<float> mu =
       FrictionCoefficient<N::kFaultCheck>(in.BlockMaterial(), s.Speed.value(), s.BlockForce.value(),
                                           s.ElapsedTime.value(), frictionMemory);
-  if (mu) s.Mu = *mu;
+  if (mu) {
+    if constexpr (Kind::kScaledFriction) {
+      s.Mu = N(*mu) * N(additions.FrictionScale);
+    } else {
+      s.Mu = *mu;
+    }
+  }
 
   // The blocks brake only while they press on the wheels (kN / t = m/s²).
   if (s.BlockForce > 0) {
@@ -187,7 +213,25 @@ void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory) {
   }
 
   s.Speed = s.Speed - RunningResistance(s, in.BearingType()) / s.EffectiveMass * s.TimeStep;
+
+  // The gradient under the vehicle, in ‰: the weight of the static mass along the track
+  // accelerates the mass with its rotating allowance, which only adds inertia (kN / t = m/s²).
+  if constexpr (Kind::kGradient) {
+    const N gradient = additions.track.GradientAt(s.Distance.value());
+    s.Speed = s.Speed -
+              N(kGravity) * (gradient / 1000) * N(additions.Mass) / s.EffectiveMass * s.TimeStep;
+  }
   s.ElapsedTime = s.ElapsedTime + s.TimeStep;
+}
+
+// The gradient as the messages write it: as typed, with a minus sign for the hyphen.
+std::string GradientText(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n\f\v";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  if (text.starts_with('-')) return "\u2212" + std::string(text.substr(1));
+  return std::string(text);
 }
 
 class BrakingRun {
@@ -207,6 +251,7 @@ class BrakingRun {
     s_.EffectiveMass = tebus::EffectiveMass(mass, ownMass, rotatingMassPercent);
     s_.AxleCount = Read(V::AxleCount);
     s_.BlocksPerAxle = Read(V::BlocksPerAxle);
+    ReadAdditions(mass);
     if (fields_.ReadFlag(T::ClearResults)) observer_.ClearResultList();
     s_.InitialSpeed = 0.0f;
 
@@ -228,6 +273,21 @@ class BrakingRun {
  private:
   Ext Read(TFieldId field) { return ReadNumber(fields_, field); }
 
+  // The friction scale, then the gradient (only when the run is given no track). A scale of 1
+  // and a level track add nothing to a step.
+  void ReadAdditions(Ext mass) {
+    additions_.FrictionScale = Single(Read(V::FrictionScale)).value();
+    scaledFriction_ = additions_.FrictionScale != 1;
+    if (options_.track == nullptr) {
+      const Single gradient = Read(T::Gradient);
+      fieldTrack_ = UniformTrack(gradient.value(), fields_.ReadText(T::Gradient));
+    }
+    const TTrackProfile& track = options_.track != nullptr ? *options_.track : fieldTrack_;
+    onGradient_ = !track.level();
+    additions_.track = TTrackProfile::Position(track);
+    if (onGradient_) additions_.Mass = Single(mass).value();
+  }
+
   Ext TestSpeedInMetresPerSecond() {
     return Read(T::TestSpeed) * kMetresPerSecondPerKilometrePerHour;
   }
@@ -243,20 +303,19 @@ class BrakingRun {
     testProgressMaximum_ = TestProgressMaximum(s_.InitialSpeed.value());
     observer_.ResetTestProgress(testProgressMaximum_);
     inputsTaken_ = false;
+    additions_.track.Reset();
 
-    long long steps = 0;
-    Probe(steps, s_.Speed);
-    while (s_.Speed > 0) {
-      if (steps == options_.maxStepsPerStop) throw ERunTooLong(options_.maxStepsPerStop / 1000);
-      const Single speedBeforeStep = s_.Speed;
-      AdvanceOneStep();
-      ++steps;
-      Probe(steps, speedBeforeStep);
-      if (TestProgressDue(s_.ElapsedTime.value())) {
-        inputsTaken_ = false;
-        observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
+    Probe(0, s_.Speed);
+    if (onGradient_) {
+      if (scaledFriction_) {
+        StepUntilStopped<TStepKind<true, true>>();
+      } else {
+        StepUntilStopped<TStepKind<true, false>>();
       }
-      if (SnapshotDue(s_.ElapsedTime.value())) ReportSnapshot();
+    } else if (scaledFriction_) {
+      StepUntilStopped<TStepKind<false, true>>();
+    } else {
+      StepUntilStopped<TStepKind<false, false>>();
     }
 
     const TTestResult result{s_.InitialSpeed.value(), s_.Distance.value(), s_.ElapsedTime.value(),
@@ -265,6 +324,59 @@ class BrakingRun {
     observer_.AddResultRow(ResultRow(result));
     const Ext testSpeed = Read(T::TestSpeed);
     observer_.SetOverallProgress(OverallProgress(s_.InitialSpeed.value(), testSpeed));
+  }
+
+  template <class Kind>
+  void StepUntilStopped() {
+    long long steps = 0;
+    while (s_.Speed > 0) {
+      if (steps == options_.maxStepsPerStop) throw ERunTooLong(options_.maxStepsPerStop / 1000);
+      const Single speedBeforeStep = s_.Speed;
+      if constexpr (Kind::kGradient) {
+        const Single cylinderBeforeStep = s_.CylinderPressure;
+        AdvanceOneStep<Kind>();
+        ++steps;
+        Probe(steps, speedBeforeStep);
+        RefuseEndlessDescent(speedBeforeStep, cylinderBeforeStep);
+      } else {
+        AdvanceOneStep<Kind>();
+        ++steps;
+        Probe(steps, speedBeforeStep);
+      }
+      if (TestProgressDue(s_.ElapsedTime.value())) {
+        inputsTaken_ = false;
+        observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
+      }
+      if (SnapshotDue(s_.ElapsedTime.value())) ReportSnapshot();
+    }
+  }
+
+  // A vehicle that gathers speed on a descent with its brake as strong as it will get does not
+  // stop: from here on its speed changes by a law of the speed alone. The block force stays; the
+  // friction coefficient is a function of the speed and the block force ("P10 EU07" also of the
+  // time, which only lowers it), the running resistance one of the speed, and no later stretch of
+  // the track is less steep. A speed that such a law makes rise never falls back below the speed
+  // it rose from, so the test ends here rather than at the step bound.
+  void RefuseEndlessDescent(Single speedBeforeStep, Single cylinderBeforeStep) {
+    if (!(s_.Speed > speedBeforeStep)) return;
+    const TTrackProfile::Position& position = additions_.track;
+    if (!(position.segment().gradient < 0) || !position.SteepestFromHere()) return;
+    if (!BrakeAsStrongAsItWillGet(cylinderBeforeStep)) return;
+    throw EVehicleDoesNotStop(GradientText(position.segment().text));
+  }
+
+  // The cylinder pressure stays while the speed rises: this step left it as it was, and it fills
+  // no further, being full, or with the pipe empty (so its target stays) and no high stage of
+  // regime R to open above 50 km/h. Regime R releases only below 50 km/h and above 2 bar, where
+  // a step changes the pressure; a rising speed does not come back there.
+  bool BrakeAsStrongAsItWillGet(Single cylinderBeforeStep) {
+    if (!(s_.CylinderPressure == cylinderBeforeStep)) return false;
+    if (s_.CylinderPressure >= s_.MaxCylinderPressure) return true;
+    if (!(s_.PipePressure <= kEmptyPipePressure)) return false;
+    const bool highStageAhead = fieldInputs_.RegimeR() &&
+                                InKilometresPerHour(s_.InitialSpeed) > kHighStageTestSpeed &&
+                                !(InKilometresPerHour(s_.Speed) > kHighStageSpeed);
+    return !highStageAhead;
   }
 
   // One step, with its floating-point faults raised at the operation where they arise.
@@ -276,25 +388,27 @@ class BrakingRun {
   // reading its fields when it needs them; it raises the first fault (or the conversion error
   // of a field that comes before it) where it arises. It ends without an error only when the
   // flag came from elsewhere; the flags are then lowered for the next step.
+  template <class Kind>
   void AdvanceOneStep() {
-    if (options_.faultCheck == TFaultCheck::AtEachOperation) return CheckedStep();
+    if (options_.faultCheck == TFaultCheck::AtEachOperation) return CheckedStep<Kind>();
     if (!inputsTaken_) TakeInputs();
-    if (!inputsValid_) return CheckedStep();  // it raises the error
+    if (!inputsValid_) return CheckedStep<Kind>();  // it raises the error
 
     TDeferredRunState next = std::bit_cast<TDeferredRunState>(s_);
-    Step(next, snapshot_, frictionMemory_);
-    if (FaultFlagsRaised(next, snapshot_, frictionMemory_)) {
-      CheckedStep();
-      ClearFaultFlags(s_, snapshot_, frictionMemory_);
+    Step<Kind>(next, snapshot_, frictionMemory_, additions_);
+    if (FaultFlagsRaised(next, snapshot_, frictionMemory_, additions_)) {
+      CheckedStep<Kind>();
+      ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
       return;
     }
     s_ = std::bit_cast<TRunState>(next);
   }
 
   // The plainest step: nothing kept from other steps.
+  template <class Kind>
   void CheckedStep() {
     TFrictionMemory noMemory;
-    Step(s_, fieldInputs_, noMemory);
+    Step<Kind>(s_, fieldInputs_, noMemory, additions_);
   }
 
   // The fields cannot change while the run computes: they change only when control leaves the
@@ -306,8 +420,8 @@ class BrakingRun {
     inputsTaken_ = true;
     inputsValid_ = snapshot_.Take(fieldInputs_);
     // Flags raised by the report's own arithmetic would only make the next step run twice.
-    if (FaultFlagsRaised(s_, snapshot_, frictionMemory_)) {
-      ClearFaultFlags(s_, snapshot_, frictionMemory_);
+    if (FaultFlagsRaised(s_, snapshot_, frictionMemory_, additions_)) {
+      ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
     }
   }
 
@@ -341,7 +455,11 @@ class BrakingRun {
   bool inputsTaken_ = false;
   bool inputsValid_ = false;
   int testProgressMaximum_ = 0;
-  bool sweepStop_ = false;  // whether the latest stop started from the series' initial speed
+  bool sweepStop_ = false;    // whether the latest stop started from the series' initial speed
+  TTrackProfile fieldTrack_;  // the profile of the field "Gradient", when no track is given
+  TStepAdditions additions_{.track = TTrackProfile::Position(fieldTrack_)};
+  bool onGradient_ = false;
+  bool scaledFriction_ = false;
   // The run state at its run-start values.
   TRunState s_;
 };

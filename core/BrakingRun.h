@@ -11,6 +11,8 @@
 
 namespace tebus {
 
+class TTrackProfile;
+
 // The run state after a time step (and at the start of each test, before the first step),
 // for callers that record time histories. Single precision, as the run holds it.
 struct TStepRecord {
@@ -49,12 +51,16 @@ struct TRunOptions {
   // that faulted is computed again the checked way, so the reports, results and errors are the
   // same to the last bit, at a fraction of the cost.
   TFaultCheck faultCheck = TFaultCheck::Deferred;
+  // The gradient of the track every test of the run brakes on (TrackProfile.h). None: the
+  // profile of one segment that the field "Gradient" gives, read at the run's start.
+  const TTrackProfile* track = nullptr;
 };
 
 // Runs the braking test described by `fields` and reports it through `observer`. Every field is
 // read at the moment it is needed. Leaves with the error (a text that does not parse, a
-// floating-point fault, a test that does not stop) the moment one occurs, without any further
-// observer call.
+// floating-point fault, a test that does not stop: EVehicleDoesNotStop on a descent as soon as
+// it is certain, ERunTooLong otherwise) the moment one occurs, without any further observer
+// call.
 void RunBrakingTest(TParameterFields& fields, TRunObserver& observer,
                     const TRunOptions& options = {});
 

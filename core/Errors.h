@@ -12,6 +12,8 @@ class Exception : public std::exception {
   explicit Exception(std::string message) : message_(std::move(message)) {}
   const std::string& message() const { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
+  // What the window shows: the message, unless the error has its own Polish words for it.
+  virtual const std::string& windowMessage() const { return message_; }
 
  private:
   std::string message_;
@@ -59,6 +61,20 @@ class ERunTooLong : public Exception {
  public:
   explicit ERunTooLong(long long seconds)
       : Exception("Braking test did not stop within " + std::to_string(seconds) + " s") {}
+};
+
+// A test on a descent its brake cannot hold: the vehicle gathers speed with the brake as strong
+// as it will get, on a gradient that nothing ahead makes less steep (BrakingRun.cpp says when that
+// is certain). `gradient` is the gradient's text in ‰, "−25".
+class EVehicleDoesNotStop : public Exception {
+ public:
+  explicit EVehicleDoesNotStop(const std::string& gradient)
+      : Exception("the vehicle does not stop on a " + gradient + " \u2030 gradient"),
+        windowMessage_("Pojazd nie zatrzymuje si\u0119 na pochyleniu " + gradient + " \u2030") {}
+  const std::string& windowMessage() const override { return windowMessage_; }
+
+ private:
+  std::string windowMessage_;
 };
 
 // A speed series with more tests than any real braking chart needs (TestSpeed typed in the

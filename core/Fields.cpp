@@ -23,6 +23,7 @@ constexpr TFieldRole kSetting = TFieldRole::TestSetting;
 constexpr TExpectedRange kAnyNumber{};
 constexpr TExpectedRange kMass{.minimum = 0, .quantity = "mass"};
 constexpr TExpectedRange kCount{.minimum = 0, .quantity = "count"};
+constexpr TExpectedRange kFrictionScale{.minimum = 0, .quantity = "friction scale"};
 
 // `usedByRun`: the braking run's numbers depend on it. "Czyść" only empties the results list
 // first, and "Dźwignia" and "Zapadka" are kept with the vehicle but enter no computation.
@@ -352,6 +353,26 @@ constexpr std::array<TFieldDescription, kFieldCount> kFields = {{
      .range = kAnyNumber,
      .toolTip = "G – nastawa G: ponad 0,7 bar cylinder napełnia się siedem razy wolniej;\n"
                 "luzowania nie zmienia. Z zaznaczonym R obie zmiany działają razem."},
+    // Not on the window's pages; a file names it only when it is set.
+    {.id = V::FrictionScale,
+     .member = "FrictionScale",
+     .control = "",
+     .captionControl = "",
+     .kind = kText,
+     .role = kInput,
+     .label = "Skala tarcia",
+     .title = "Skala współczynnika tarcia",
+     .unit = "",
+     .defaultText = "1",
+     .defaultIndex = 0,
+     .defaultFlag = false,
+     .wiredToCalculator = false,
+     .usedByRun = true,
+     .items = {},
+     .range = kFrictionScale,
+     .toolTip = "Skala tarcia – mnoży współczynnik tarcia klocków każdego materiału\n"
+                "(1,1 to o 10 % więcej, np. rozrzut tarcia klocków); 1 zostawia wzór bez zmian.",
+     .writtenOnlyWhenSet = true},
     {.id = V::TotalBlockForce,
      .member = "TotalBlockForce",
      .control = "Edit8",
@@ -407,6 +428,27 @@ constexpr std::array<TFieldDescription, kFieldCount> kFields = {{
      .range = kAnyNumber,
      .toolTip = "Prędkość [km/h] – prędkość początkowa testu; z zaznaczonym „Wykres”\n"
                 "najwyższa prędkość serii."},
+    // Not on the window's pages; a file names it only when it is set.
+    {.id = T::Gradient,
+     .member = "Gradient",
+     .control = "",
+     .captionControl = "",
+     .kind = kText,
+     .role = kSetting,
+     .label = "Pochylenie",
+     .title = "Pochylenie toru",
+     .unit = "‰",
+     .defaultText = "0",
+     .defaultIndex = 0,
+     .defaultFlag = false,
+     .wiredToCalculator = false,
+     .usedByRun = true,
+     .items = {},
+     .range = kAnyNumber,
+     .toolTip = "Pochylenie [‰] – pochylenie toru na całej drodze hamowania: dodatnie na "
+                "wzniesieniu,\nujemne na spadku. Składowa ciężaru wzdłuż toru "
+                "(masa × 9,81 × ‰ / 1000)\nhamuje lub napędza masę zastępczą.",
+     .writtenOnlyWhenSet = true},
     {.id = T::SpeedSweep,
      .member = "SpeedSweep",
      .control = "CheckBox1",

@@ -15,7 +15,8 @@
 
 namespace tebus {
 
-// The vehicle page: eighteen inputs and the two results of the brake force calculator.
+// The vehicle: the eighteen inputs of the vehicle page, the friction scale, and the two results
+// of the brake force calculator.
 enum class TVehicleParameters {
   Mass,
   OwnMass,
@@ -35,13 +36,15 @@ enum class TVehicleParameters {
   BlockMaterial,
   RegimeR,
   RegimeG,
+  FrictionScale,
   TotalBlockForce,
   BrakePercentage,
 };
 
-// The tests page.
+// The tests page, and the gradient of the track.
 enum class TTestSettings {
   TestSpeed,
+  Gradient,
   SpeedSweep,
   ClearResults,
 };
@@ -83,7 +86,7 @@ struct TExpectedRange {
 struct TFieldDescription {
   TFieldId id;
   std::string_view member;   // the member name, as files, the command line and the tests spell it
-  std::string_view control;  // the window's control
+  std::string_view control;  // the window's control; empty for a field the window's pages lack
   std::string_view captionControl;  // the window's caption label beside it, empty for none
   TFieldKind kind;
   TFieldRole role;
@@ -98,6 +101,10 @@ struct TFieldDescription {
   std::span<const std::string_view> items;  // the entries of a list, by item index
   TExpectedRange range;
   std::string_view toolTip;  // what the field and its caption show under the mouse (Polish)
+  // A file the program writes names the field only when it holds another value than the stock
+  // one: the files of vehicles that do not use one of the program's additions stay as they were
+  // written, and read, before it had them.
+  bool writtenOnlyWhenSet = false;
 };
 
 // All fields, in the order of their identifiers.

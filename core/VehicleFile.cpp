@@ -341,6 +341,7 @@ std::string VehicleFileText(TParameterFields& fields) {
   text += std::string(kMarkMember) + " = " + ValueText(DecimalMark()) + "\n";
   for (const TFieldDescription& field : FieldDescriptions()) {
     if (IsCalculatorResult(field.id)) continue;
+    if (field.writtenOnlyWhenSet && ReadValue(fields, field.id) == DefaultValue(field)) continue;
     text += MemberLine(fields, field, DecimalMark()) + "\n";
   }
   text += ResultsComment(fields, DecimalMark()) + "\n";

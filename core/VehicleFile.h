@@ -61,7 +61,8 @@ std::vector<TAssignment> ParseVehicleFile(std::string_view content, const std::s
                                           TItemIndexCheck check = TItemIndexCheck::Any);
 
 // The text of a vehicle file holding every field the run and the calculator read, in field
-// order: texts verbatim, selections, flags and the test settings. The first line names the
+// order: texts verbatim, selections, flags and the test settings (a field written only when set
+// is left out at its stock value, which a file without it gives). The first line names the
 // program's version, the second the decimal mark in force; a comment at the end gives "Nacisk"
 // and "N/Q" as shown, which are not read back (the calculator computes them from the inputs).
 std::string VehicleFileText(TParameterFields& fields);

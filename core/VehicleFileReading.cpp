@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace tebus {
 
@@ -81,13 +82,18 @@ class OpenVehicleFile {
 
 }  // namespace
 
+TBoundedText ReadBoundedText(const std::string& path, const TVehicleFileReadTexts& texts) {
+  const OpenVehicleFile file(path, texts);
+  file.RefuseWhatIsNoFile();
+  return {.name = file.name(), .bytes = file.ReadBounded()};
+}
+
 TVehicleFileContent ReadVehicleFileContent(const std::string& path,
                                            const TVehicleFileReadTexts& texts,
                                            TItemIndexCheck check) {
-  const OpenVehicleFile file(path, texts);
-  file.RefuseWhatIsNoFile();
-  TVehicleFileContent content{.bytes = file.ReadBounded(), .assignments = {}};
-  content.assignments = ParseVehicleFile(content.bytes, file.name(), check);
+  TBoundedText file = ReadBoundedText(path, texts);
+  TVehicleFileContent content{.bytes = std::move(file.bytes), .assignments = {}};
+  content.assignments = ParseVehicleFile(content.bytes, file.name, check);
   return content;
 }
 

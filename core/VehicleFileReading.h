@@ -44,6 +44,15 @@ struct TVehicleFileContent {
   std::vector<TAssignment> assignments;
 };
 
+// The bytes of the file `path` as ReadVehicleFile reads them, refused as it refuses a file that
+// is no vehicle, with the name its messages give the file; for other files of the same kind
+// (track files).
+struct TBoundedText {
+  std::string name;
+  std::string bytes;
+};
+TBoundedText ReadBoundedText(const std::string& path, const TVehicleFileReadTexts& texts);
+
 // ReadVehicleFile, also giving the bytes read.
 TVehicleFileContent ReadVehicleFileContent(const std::string& path,
                                            const TVehicleFileReadTexts& texts,

@@ -32,10 +32,10 @@ QString ApplicationTitle(const QString& executablePath) {
 void ShowException(const std::exception& error) {
   const QString title = ApplicationTitle(QCoreApplication::applicationFilePath());
   // The program's own errors carry their message whole, NUL characters of a quoted text
-  // included; what() would cut it at the first of them.
+  // included; what() would cut it at the first of them. Some have Polish words for the window.
   const auto* own = dynamic_cast<const tebus::Exception*>(&error);
-  const QString message =
-      own != nullptr ? QString::fromStdString(own->message()) : QString::fromUtf8(error.what());
+  const QString message = own != nullptr ? QString::fromStdString(own->windowMessage())
+                                         : QString::fromUtf8(error.what());
   CurrentDisplay()(title, ErrorText(message));
 }
 

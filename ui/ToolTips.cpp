@@ -41,6 +41,7 @@ constexpr TToolTip kOtherToolTips[] = {
 std::vector<TToolTip> AllToolTips() {
   std::vector<TToolTip> tips;
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.control.empty()) continue;  // not on the window's pages
     tips.push_back({field.control.data(), field.captionControl.data(), field.toolTip.data()});
   }
   tips.insert(tips.end(), std::begin(kOtherToolTips), std::end(kOtherToolTips));

@@ -68,6 +68,11 @@ QStringList FromCore(const std::array<std::string_view, Count>& texts) {
   return list;
 }
 
+// Fields the window's pages lack (the core's additions to them) have no control here.
+bool OnThePages(TFieldId field) {
+  return !tebus::DescriptionOf(field).control.empty();
+}
+
 bool IsMarkable(TFieldId field) {
   return tebus::DescriptionOf(field).kind == TFieldKind::Text;
 }
@@ -137,6 +142,7 @@ void TForm1::SizeLabelsToText() {
 
 void TForm1::FindFieldControls() {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (!OnThePages(field.id)) continue;
     QWidget* control = findChild<QWidget*>(QString::fromUtf8(field.control));
     if (control == nullptr) {
       throw std::logic_error("the window has no control " + std::string(field.control));
@@ -149,6 +155,7 @@ void TForm1::FindFieldControls() {
 // preset captions are the core's. No handler is connected yet, so nothing fires.
 void TForm1::FillStockContents() {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (!OnThePages(field.id)) continue;
     if (field.kind == TFieldKind::ItemIndex) ComboBoxOf(field.id)->addItems(ListItems(field));
     if (field.kind != TFieldKind::ItemIndex) ShowField(field.id);
   }
@@ -181,6 +188,7 @@ void TForm1::SetInitialState() {
 void TForm1::ConnectHandlers() {
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
     const TFieldId id = field.id;
+    if (!OnThePages(id)) continue;
     switch (field.kind) {
       case TFieldKind::Text:
         connect(EditOf(id), &QLineEdit::textChanged, this, [this, id](const QString& text) {
@@ -313,6 +321,7 @@ void TForm1::OfferCopyAll() {
 // fields, are watched without taking them from the controls, which handle them as usual.
 void TForm1::WatchKeysAndClicks() {
   for (QWidget* control : fieldControls_) {
+    if (control == nullptr) continue;
     if (IsKeyUpSource(control) || IsResultField(control) || qobject_cast<QLineEdit*>(control)) {
       control->installEventFilter(this);
     }
@@ -436,7 +445,7 @@ void TForm1::RunFailed() {
     throw;
   } catch (const tebus::EConvertError& error) {
     ShowTestButtonIdle();
-    if (error.fieldIndex()) {
+    if (error.fieldIndex() && OnThePages(TFieldId::FromIndex(*error.fieldIndex()))) {
       const TFieldId field = TFieldId::FromIndex(*error.fieldIndex());
       SetMarked(*EditOf(field), true);
       AfterHandlerErrorShown([this, field] { FocusField(field); });
@@ -550,6 +559,7 @@ QCheckBox* TForm1::CheckBoxOf(TFieldId field) const {
 // Shows the document's value of a field. A control that shows it already is left alone, so
 // that its change signal, which writes the document, fires only for a real change.
 void TForm1::ShowField(TFieldId field) {
+  if (!OnThePages(field)) return;
   const tebus::TFieldValue value = tebus::ReadValue(*document_, field);
   if (const auto* text = std::get_if<std::string>(&value)) {
     QLineEdit* edit = EditOf(field);
@@ -580,7 +590,7 @@ void TForm1::HighlightChanged(bool on) {
 
 // A text the calculator could not take is marked (FieldMark.h) until it changes.
 void TForm1::ConversionFailed(TFieldId field) {
-  SetMarked(*EditOf(field), true);
+  if (OnThePages(field)) SetMarked(*EditOf(field), true);
 }
 
 void TForm1::StateChanged() {

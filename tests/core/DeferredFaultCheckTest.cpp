@@ -14,6 +14,7 @@
 
 #include "core/BrakingRun.h"
 #include "core/FieldTable.h"
+#include "core/TrackProfile.h"
 #include "tests/support/DecimalMarkScope.h"
 
 namespace tebus {
@@ -335,6 +336,63 @@ TEST(DeferredFaultCheck, RandomVehiclesRunAsWithEveryOperationChecked) {
   }
   // The generator must make the runs meet their faults, not only describe them.
   EXPECT_GE(faulted, kVehicles / 4);
+  RecordProperty("faulted", faulted);
+}
+
+// The same on gradients, on tracks and with a scaled friction coefficient: the steps that compute
+// them, the endless descent they may end in, and the faults of their own (a gradient beyond the
+// single range, a weight along the track that overflows the speed).
+TEST(DeferredFaultCheck, RandomVehiclesOnTracksRunAsWithEveryOperationChecked) {
+  constexpr int kVehicles = 600;
+  DecimalMarkScope comma(",");
+  VehicleGenerator vehicles(20250214);
+  std::mt19937 random(7);
+  const auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  const auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
+  std::vector<TTrackProfile> tracks;
+  tracks.reserve(kVehicles);
+  int endless = 0, faulted = 0;
+  for (int i = 0; i < kVehicles; ++i) {
+    TVehicleCase vehicle = vehicles.Next(i);
+    std::string& gradient = vehicle.texts[TFieldId(T::Gradient).index()];
+    if (chance(0.3)) {
+      std::string lines;
+      for (double start = 0; start < 60; start += uniform(1, 30)) {
+        lines += FormatGeneral(start, ",") + " " + FormatGeneral(uniform(-120, 40), ",") + "\n";
+      }
+      tracks.push_back(ParseTrackFile(lines, "t.txt"));
+      vehicle.options.track = &tracks.back();
+    } else {
+      gradient = FormatGeneral(uniform(-150, 40), ",");
+    }
+    if (chance(0.3)) {
+      vehicle.texts[TFieldId(V::FrictionScale).index()] = FormatGeneral(uniform(0.5, 1.5), ",");
+    }
+    if (i % 4 == 1) {  // long enough to fill the cylinder, on a descent it may not hold
+      vehicle.options.maxStepsPerStop = 7000;
+      gradient = FormatGeneral(uniform(-150, -40), ",");
+    }
+    if (i % 8 == 0) {
+      // A weight along the track a million times the mass to brake overflows the speed.
+      vehicle.options.track = nullptr;
+      gradient = chance(0.5) ? "-1e38" : "1e39";
+      vehicle.texts[TFieldId(V::Mass).index()] = "1e30";
+      vehicle.texts[TFieldId(V::OwnMass).index()] = "9,99999e29";
+      vehicle.texts[TFieldId(V::RotatingMassPercent).index()] = "0";
+    }
+    const TRunTrace checked = RunCase(vehicle, TFaultCheck::AtEachOperation);
+    const TRunTrace deferred = RunCase(vehicle, TFaultCheck::Deferred);
+    ASSERT_EQ(deferred.error, checked.error) << "vehicle " << i;
+    ASSERT_EQ(deferred.calls, checked.calls) << "vehicle " << i;
+    ASSERT_TRUE(deferred.records == checked.records) << "vehicle " << i;
+    endless += checked.error.find("does not stop on a") != std::string::npos;
+    faulted += EndsInFloatingPointFault(checked);
+  }
+  EXPECT_GE(endless, kVehicles / 50);
+  EXPECT_GE(faulted, kVehicles / 8);
+  RecordProperty("endless", endless);
   RecordProperty("faulted", faulted);
 }
 

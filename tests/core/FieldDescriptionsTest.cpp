@@ -13,12 +13,16 @@ namespace tebus {
 namespace {
 
 // Every field says what it is: its member, control, label and title, a unit where its value has
-// one, a tooltip that begins with the caption the user sees, a list's entries.
+// one, a tooltip that begins with the caption the user sees, a list's entries. A field the
+// window's pages lack has no caption there either, and a file names it only when it is set.
 TEST(FieldDescriptions, EveryFieldIsDescribedWhole) {
   for (const TFieldDescription& field : FieldDescriptions()) {
     SCOPED_TRACE(std::string(field.member));
     EXPECT_EQ(FieldByMember(field.member), field.id);
-    EXPECT_FALSE(field.control.empty());
+    if (field.control.empty()) {
+      EXPECT_TRUE(field.captionControl.empty());
+      EXPECT_TRUE(field.writtenOnlyWhenSet);
+    }
     EXPECT_FALSE(field.label.empty());
     EXPECT_FALSE(field.title.empty());
     EXPECT_TRUE(field.toolTip.starts_with(std::string(field.label) + " "));

@@ -76,6 +76,25 @@ TEST(VehicleFileText, NamesTheVersionAndTheMark) {
   EXPECT_NE(text.find("\nCylinderSize = 16\"\n"), std::string::npos) << text;
 }
 
+// The program's additions to the original's fields are named only when set, so that the file of a
+// vehicle that does not use them is the one earlier versions wrote and read.
+TEST(VehicleFileText, NamesAnAdditionOnlyWhenSet) {
+  DecimalMarkScope comma(",");
+  FieldTable fields;
+  const std::string stock = VehicleFileText(fields);
+  EXPECT_EQ(stock.find("Gradient"), std::string::npos) << stock;
+  EXPECT_EQ(stock.find("FrictionScale"), std::string::npos) << stock;
+  fields.WriteText(TTestSettings::Gradient, "-12,5");
+  fields.WriteText(V::FrictionScale, "1,05");
+  const std::string set = VehicleFileText(fields);
+  EXPECT_NE(set.find("\nTestSpeed = 100\nGradient = -12,5\nSpeedSweep = 0\n"), std::string::npos)
+      << set;
+  EXPECT_NE(set.find("\nFrictionScale = 1,05\n"), std::string::npos) << set;
+  FieldTable read;
+  ReadBack(set, read);
+  EXPECT_EQ(AllFields(read), AllFields(fields));
+}
+
 struct MarkCase {
   const char* name;
   std::string fileMark;

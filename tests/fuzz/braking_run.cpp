@@ -157,12 +157,15 @@ bool NamesFieldThatDoesNotConvert(tebus::FieldTable& fields, const std::string& 
   return false;
 }
 
-// The floating-point faults and the two bounds of kBounds, word for word as the user reads them.
+// The floating-point faults, the two bounds of kBounds and a descent the brake cannot hold, word
+// for word as the user reads them.
 bool IsRunError(const std::string& message) {
   return message == "Invalid floating point operation" ||
          message == "Floating point division by zero" || message == "Floating point overflow" ||
          message == "Braking test did not stop within 1 s" ||
-         message == "Braking test series exceeds 3 tests";
+         message == "Braking test series exceeds 3 tests" ||
+         (message.starts_with("the vehicle does not stop on a ") &&
+          message.ends_with(" \u2030 gradient"));
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ std::vector<std::string> Written(const Request& request) {
     if (request.tornado) args.push_back("--tornado");
   }
   if (request.command == Command::Run || request.command == Command::Trace) {
+    if (!request.trackPath.empty()) args.push_back("--track=" + request.trackPath);
     if (!request.historyPath.empty()) args.push_back("--history=" + request.historyPath);
     if (!request.historyPath.empty()) {
       args.push_back("--sample-ms=" + std::to_string(request.sampleMilliseconds));
@@ -160,7 +161,7 @@ bool SameRequest(const Request& a, const Request& b) {
          a.listPresets == b.listPresets && a.listMaterials == b.listMaterials &&
          a.decimalMark == b.decimalMark && a.preset == b.preset && a.format == b.format &&
          a.vehicleFiles == b.vehicleFiles && a.assignments == b.assignments &&
-         a.historyPath == b.historyPath &&
+         a.trackPath == b.trackPath && a.historyPath == b.historyPath &&
          (a.historyPath.empty() || a.sampleMilliseconds == b.sampleMilliseconds) &&
          a.plotPath == b.plotPath && a.arguments == b.arguments && a.strict == b.strict &&
          a.forceLarge == b.forceLarge && a.sheetPath == b.sheetPath &&

@@ -312,6 +312,7 @@ void DocumentWindowTest::chartWindowClosesWithTheMainWindow() {
 void DocumentWindowTest::captionsAreTheFieldLabels() {
   TForm1 window;
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.control.empty()) continue;  // not on the window's pages
     QString caption;
     if (!field.captionControl.empty()) {
       caption = Find<QLabel>(window, field.captionControl.data())->text();

@@ -246,7 +246,8 @@ void MainWindowTest::recomputesOnlyForWiredFields_data() {
   QTest::addColumn<TFieldId>("field");
   QTest::addColumn<bool>("wired");
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
-    if (field.kind != tebus::TFieldKind::Text || field.id == TVehicleParameters::TotalBlockForce) {
+    if (field.kind != tebus::TFieldKind::Text || field.id == TVehicleParameters::TotalBlockForce ||
+        field.control.empty()) {
       continue;
     }
     QTest::newRow(field.member.data()) << field.id << field.wiredToCalculator;

@@ -40,10 +40,12 @@ CoreRun RunOnCore(tebus::FieldTable& fields) {
   return run;
 }
 
-// What the controls show, not what the document holds: the two must agree.
+// What the controls show, not what the document holds: the two must agree. A field the window's
+// pages lack keeps its stock value.
 tebus::FieldTable CopyOfFields(TForm1& window) {
   tebus::FieldTable table;
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.control.empty()) continue;
     switch (field.kind) {
       case tebus::TFieldKind::Text:
         table.WriteText(field.id, FieldEdit(window, field.id)->text().toStdString());

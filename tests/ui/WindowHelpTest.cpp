@@ -20,6 +20,7 @@ class WindowHelpTest : public QObject {
 void WindowHelpTest::everyFieldNamesItselfInItsToolTip_data() {
   QTest::addColumn<TFieldId>("field");
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
+    if (field.control.empty()) continue;  // not on the window's pages
     QTest::newRow(field.member.data()) << field.id;
   }
 }
