@@ -194,7 +194,7 @@ TEST_F(BatchRun, BadVehicleFileLineStopsBeforeAnythingRuns) {
 }
 
 TEST_F(BatchRun, MissingVehicleFileIsAVehicleFileError) {
-  EXPECT_THROW(Run({"--vehicle", "/nonexistent/wagon.txt"}), EVehicleFileError);
+  EXPECT_THROW(Run({"--vehicle", "/proc/tebus-missing/wagon.txt"}), EVehicleFileError);
 }
 
 TEST_F(BatchRun, FailedRunPrintsItsRowsThenTheErrorOnStandardError) {
@@ -313,7 +313,7 @@ TEST_F(BatchRun, BuildWithoutChartsRefusesAChart) {
 }
 
 TEST_F(BatchRun, HistoryFileThatCannotBeWrittenFailsTheCommand) {
-  EXPECT_THROW(Run({"--history", "/nonexistent/history.csv"}), OutputFileError);
+  EXPECT_THROW(Run({"--history", "/proc/tebus-missing/history.csv"}), OutputFileError);
 }
 
 }  // namespace

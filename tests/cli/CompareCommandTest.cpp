@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--vary", "Masa=1/2"}, "unknown member 'Masa'"},
                       BadCase{{"--vary", "BlockMaterial=8/yBg"},
                               "BlockMaterial needs an integer, not 'yBg'"},
-                      BadCase{{"a.txt", "/nonexistent/b.txt"},
+                      BadCase{{"a.txt", "/proc/tebus-missing/b.txt"},
                               "cannot read vehicle file 'a.txt': No such file or directory"}));
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(HistoryEstimate, AtMostTheStepBoundOfEveryTest) {
 }
 
 TEST(HistoryFile, ThatCannotBeCreatedIsAnOutputFileError) {
-  EXPECT_THROW(HistoryFile("/nonexistent/history.csv", 100), OutputFileError);
+  EXPECT_THROW(HistoryFile("/proc/tebus-missing/history.csv", 100), OutputFileError);
 }
 
 }  // namespace

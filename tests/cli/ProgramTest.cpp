@@ -160,21 +160,23 @@ INSTANTIATE_TEST_SUITE_P(
                    .out = "",
                    .err = "tebus-cli: --vary Mass=normal:1: expected normal:MEAN:SD or "
                           "uniform:LOW:HIGH after '=' (see tebus-cli --help)\n"},
-        StatusCase{.arguments = "run --vehicle /nonexistent/wagon.txt",
+        // A folder nobody can make (/nonexistent is the home of "nobody" on some machines).
+        StatusCase{.arguments = "run --vehicle /proc/tebus-missing/wagon.txt",
                    .status = 2,
                    .out = "",
-                   .err = "tebus-cli: cannot read vehicle file '/nonexistent/wagon.txt': No "
+                   .err = "tebus-cli: cannot read vehicle file '/proc/tebus-missing/wagon.txt': No "
                           "such file or directory (see tebus-cli --help)\n"},
         StatusCase{.arguments = "run --plot chart.gif",
                    .status = 2,
                    .out = "",
                    .err = "tebus-cli: a chart file must end in .svg, .png or .pdf: 'chart.gif' "
                           "(see tebus-cli --help)\n"},
-        StatusCase{.arguments = "run --format tsv --history /nonexistent/h.csv",
-                   .status = 1,
-                   .out = "",
-                   .err = "tebus-cli: cannot write history '/nonexistent/h.csv': No such file "
-                          "or directory\n"}));
+        StatusCase{
+            .arguments = "run --format tsv --history /proc/tebus-missing/h.csv",
+            .status = 1,
+            .out = "",
+            .err = "tebus-cli: cannot write history '/proc/tebus-missing/h.csv': No such file "
+                   "or directory\n"}));
 
 }  // namespace
 }  // namespace tebus::cli
