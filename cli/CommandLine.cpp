@@ -157,6 +157,7 @@ const std::array kOptions =
                           "--history needs a file: standard output ('-') carries the "
                           "command's own output");
                     }
+                    if (path.empty()) throw UsageError("--history needs a file name, not ''");
                     request.historyPath = path;
                   }},
         OptionRow{"--track", Takes::OneValue, kRunAndTrace,
@@ -206,7 +207,10 @@ const std::array kOptions =
                         static_cast<unsigned>(ParseWhole(count, "--threads", 1, kMostThreads));
                   }},
         OptionRow{"--samples-csv", Takes::OneValue, kStudy,
-                  [](Request& request, const std::string& path) { request.samplesCsvPath = path; }},
+                  [](Request& request, const std::string& path) {
+                    if (path.empty()) throw UsageError("--samples-csv needs a file name, not ''");
+                    request.samplesCsvPath = path;
+                  }},
         OptionRow{"--tornado", Takes::Nothing, kStudy,
                   [](Request& request, const std::string&) { request.tornado = true; }},
 };

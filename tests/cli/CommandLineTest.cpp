@@ -200,6 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "--decimal-mark needs a single character, not ''"},
         RejectedCase{{"--decimal-mark", "\x80\x80", "force"},
                      "--decimal-mark needs a single character, not '\x80\x80'"},
+        // An empty name would write nothing and say nothing.
+        RejectedCase{{"run", "--history", ""}, "--history needs a file name, not ''"},
+        RejectedCase{{"study", "--samples-csv="}, "--samples-csv needs a file name, not ''"},
         RejectedCase{{"--decimal-mark", "5", "force"},
                      "--decimal-mark cannot be '5': a digit cannot be one"},
         RejectedCase{{"--decimal-mark=-", "force"},
