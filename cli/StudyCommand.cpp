@@ -16,6 +16,7 @@
 #include "cli/TextTable.h"
 #include "core/AtomicFile.h"
 #include "core/DecimalText.h"
+#include "core/Quoted.h"
 #include "core/ResultCsv.h"
 
 namespace tebus::cli {
@@ -84,13 +85,27 @@ std::vector<TVariation> ParseVariations(const Request& request, FieldTable& fiel
   for (const std::string& written : request.variations) {
     variations.push_back(analysis::ParseVariation(written));
     const TVariation& variation = variations.back();
+    // Two spreads of one field: only one could be drawn, and the tornado would show a zero row.
+    for (std::size_t i = 0; i + 1 < variations.size(); ++i) {
+      if (variations[i].field == variation.field) {
+        throw UsageError("--vary " + written + ": " +
+                         std::string(DescriptionOf(variation.field).member) +
+                         " is varied already by --vary " + variations[i].text);
+      }
+    }
     if (!variation.relative) continue;
-    // A spread in percent needs the field's own value.
+    // A spread in percent needs the field's own value, and one other than 0.
     const std::string text = fields.ReadText(variation.field);
+    Ext value;
     try {
-      ParseDecimal(text);
+      value = ParseDecimal(text);
     } catch (const Exception&) {
-      throw UsageError("--vary " + written + ": the field holds '" + text + "', not a number");
+      throw UsageError("--vary " + written + ": the field holds " + Quoted(text) +
+                       ", not a number");
+    }
+    if (value == Ext(0)) {
+      throw UsageError("--vary " + written + ": the field holds " + Quoted(text) +
+                       ", and a percentage of 0 varies nothing");
     }
   }
   return variations;

@@ -168,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--vary", "Mass=normal:80:-1"},
                 "--vary Mass=normal:80:-1: the standard deviation is negative"},
         BadCase{{"Mass=abc", "--vary", "Mass=normal:100%:3%"},
-                "--vary Mass=normal:100%:3%: the field holds 'abc', not a number"}));
+                "--vary Mass=normal:100%:3%: the field holds 'abc', not a number"},
+        BadCase{{"--vary", "Mass=normal:100%:3%", "--vary", "Mass=uniform:70:90"},
+                "--vary Mass=uniform:70:90: Mass is varied already by --vary Mass=normal:100%:3%"},
+        BadCase{{"--vary", "LatchValue=normal:100%:3%"},
+                "--vary LatchValue=normal:100%:3%: the field holds '0', and a percentage of 0 "
+                "varies nothing"}));
 
 }  // namespace
 }  // namespace tebus::cli
