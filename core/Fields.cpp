@@ -428,11 +428,11 @@ constexpr std::array<TFieldDescription, kFieldCount> kFields = {{
      .range = kAnyNumber,
      .toolTip = "Prędkość [km/h] – prędkość początkowa testu; z zaznaczonym „Wykres”\n"
                 "najwyższa prędkość serii."},
-    // Not on the window's pages; a file names it only when it is set.
+    // Beside "Test", where the original's tests page left room; a file names it only when set.
     {.id = T::Gradient,
      .member = "Gradient",
-     .control = "",
-     .captionControl = "",
+     .control = "GradientEdit",
+     .captionControl = "GradientLabel",
      .kind = kText,
      .role = kSetting,
      .label = "Pochylenie",

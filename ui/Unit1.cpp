@@ -112,6 +112,7 @@ TForm1::TForm1(QWidget* parent)
       document_(std::make_unique<tebus::VehicleDocument>()) {
   ui_->setupUi(this);  // the stored layout and captions; no handler is connected yet
   setFixedSize(kClientSize);
+  AddGradientField();
   SizeLabelsToText();
   FindFieldControls();
   FillStockContents();
@@ -130,6 +131,22 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() {
   document_->RemoveListener(*this);
+}
+
+// "Pochylenie" (‰) stands where the original's tests page left room, right of "Test" and in line
+// with "Prędkość"; no original control moves.
+void TForm1::AddGradientField() {
+  auto* caption = new QLabel(ui_->Panel2);
+  caption->setObjectName(QStringLiteral("GradientLabel"));
+  caption->setGeometry(240, 96, 57, 13);
+  caption->setAlignment(Qt::AlignCenter);
+  const std::string_view label = tebus::DescriptionOf(tebus::TTestSettings::Gradient).label;
+  caption->setText(FromCore(label));
+  auto* edit = new QLineEdit(ui_->Panel2);
+  edit->setObjectName(QStringLiteral("GradientEdit"));
+  edit->setGeometry(240, 112, 57, 21);
+  // The original's tab order stays as it was: the field takes the focus by a click.
+  edit->setFocusPolicy(Qt::ClickFocus);
 }
 
 // The left-aligned captions of the tests page take the width of their text in the window's

@@ -38,6 +38,7 @@
 //   Edit2  (Label2)  "Prędkość" = TestSpeed, km/h
 //   CheckBox2 "Czyść" = ClearResults                CheckBox1 "Wykres" = SpeedSweep
 //   Button1          "Test": starts a run (Button1Click)
+//   GradientEdit (GradientLabel) "Pochylenie" = Gradient, ‰: added beside "Test", no tab stop
 //   ProgressBar1 (Label19 "Postęp")  progress of the current test
 //   ProgressBar2 (Label20 "Ogólem")  progress of the whole run
 //
@@ -129,6 +130,7 @@ class TForm1 : public QWidget, public tebus::TRunObserver, private tebus::TDocum
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void AddGradientField();
   void SizeLabelsToText();
   void FindFieldControls();
   void FillStockContents();
