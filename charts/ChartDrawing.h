@@ -18,4 +18,8 @@ void DrawChart(QCustomPlot& plot, const ChartData& chart);
 // The size of a chart written to a file, in pixels.
 QSize ChartFileSize(const ChartData& chart);
 
+// Makes a drawn chart (after DrawChart) one for a printed page, drawn one pixel to the point:
+// DejaVu type no larger than the calculation sheet's table text, lines in fractions of a point.
+void SizeForPage(QCustomPlot& plot);
+
 }  // namespace tebus::charts

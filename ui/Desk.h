@@ -117,8 +117,6 @@ class TDesk : public QObject {
   void AddButtons(QWidget& page);
   void FillFileMenu();
   void Remember(const QString& path);
-  std::string VehicleName(tebus::TParameterFields& inputs) const;
-  tebus::charts::ChartData ChartOf(const TRunRecording& run, const std::string& name) const;
   // Whether a sheet or an export of the last run may go on: there is one, and it was made of the
   // vehicle as it stands or the user goes on all the same.
   bool MayWriteRunResults(const QString& what);
