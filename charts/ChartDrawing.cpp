@@ -20,6 +20,7 @@ constexpr int kPageTickPoints = 7;  // tick labels and the legend
 constexpr double kPageAxisWidth = 0.5;
 constexpr double kPageGridWidth = 0.3;
 constexpr double kPageMarkerShare = 0.6;  // of a marker's size on screen
+constexpr int kPagePointsPerTick = 70;    // of a chart's height, for each number of its axes
 
 QFont PageFont(int points, bool bold = false) {
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -278,7 +279,9 @@ void TitlesAboveAxes(QCustomPlot& plot, QCPAxisRect& rect) {
 
 }  // namespace
 
-void SizeForPage(QCustomPlot& plot) {
+void SizeForPage(QCustomPlot& plot, const QSize& size) {
+  const int rects = std::max(1, static_cast<int>(plot.axisRects().size()));
+  const int verticalTicks = std::clamp(size.height() / rects / kPagePointsPerTick, 3, 5);
   for (QCPAxisRect* rect : plot.axisRects()) {
     for (QCPAxis* axis : rect->axes()) {
       axis->setLabelFont(PageFont(kPageTextPoints));
@@ -292,8 +295,7 @@ void SizeForPage(QCustomPlot& plot) {
       axis->setLabelPadding(3);
       axis->grid()->setPen(PagePen(axis->grid()->pen(), kPageGridWidth));
       axis->grid()->setZeroLinePen(PagePen(axis->grid()->zeroLinePen(), kPageGridWidth));
-      // A short axis on paper holds fewer numbers than one on screen.
-      if (axis->orientation() == Qt::Vertical) axis->ticker()->setTickCount(4);
+      if (axis->orientation() == Qt::Vertical) axis->ticker()->setTickCount(verticalTicks);
     }
   }
   for (int i = 0; i < plot.plottableCount(); ++i) {

@@ -88,7 +88,7 @@ TSheetChartDrawer SheetChart(ChartData chart) {
     if (size.isEmpty()) return;
     QCustomPlot plot;
     DrawChart(plot, chart);
-    SizeForPage(plot);
+    SizeForPage(plot, size);
     plot.resize(size);
     painter.save();
     painter.translate(area.topLeft());
