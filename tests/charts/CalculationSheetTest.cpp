@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -351,5 +352,12 @@ void CalculationSheetTest::failedWriteLeavesTheOldFile() {
   QCOMPARE(QDir(directory_->path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
 }
 
-QTEST_MAIN(CalculationSheetTest)
+// A sheet needs no display: without a platform named, the test draws offscreen, as a server
+// would run it.
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  CalculationSheetTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "CalculationSheetTest.moc"
