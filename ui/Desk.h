@@ -107,7 +107,7 @@ class TDesk : public QObject {
     unsigned long long revision = 0;  // the document's when the run started
     QString time;                     // "14:03:12"
     std::string vehicleName;
-    std::string hashSubject;  // "pliku wagon.txt" or "tekstu pojazdu"
+    std::string hashSubject;  // charts::FileHashSubject or charts::kVehicleTextHashSubject
     std::string hash;
     std::vector<tebus::TTestAssessment> tests;
     bool series = false;

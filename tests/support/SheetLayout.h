@@ -67,6 +67,7 @@ inline std::vector<std::string> SheetLayoutFaults(const std::vector<PdfPage>& pa
     if (chartPages != nullptr) ++*chartPages;
     const int next = sheet_layout::Heading(page, "Podpisy");
     const double top = page.words[chart].bottom;
+    // Down to the next section's number, or to the footer's rule 44 pt above the page's foot.
     const double bottom = next > chart ? page.words[next - 1].top : page.height - 44;
     for (const PdfWord& word : page.words) {
       if (word.top > top && word.bottom < bottom && word.Height() > tableText + 0.01) {
