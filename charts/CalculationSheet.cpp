@@ -1,5 +1,7 @@
 #include "charts/CalculationSheet.h"
 
+#include <qcustomplot.h>
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -26,6 +28,8 @@ constexpr int kDotsPerInch = 600;
 SheetFrame FrameOf(const TSheetContent& sheet) {
   return {.title = QString::fromStdString(sheet.title),
           .vehicle = QString::fromStdString(sheet.vehicle),
+          .documentNumber = QString::fromStdString(sheet.titleBlock.documentNumber),
+          .revision = QString::fromStdString(sheet.titleBlock.revision),
           .version = QString::fromStdString(sheet.version),
           .dateTime = QString::fromStdString(sheet.dateTime),
           .hashSubject = QString::fromStdString(sheet.hashSubject),
@@ -40,8 +44,9 @@ int Paint(const TSheetContent& sheet, QIODevice& device, int pageCount) {
   writer.setResolution(kDotsPerInch);
   writer.setTitle(QString::fromStdString(sheet.title + " — " + sheet.vehicle));
   writer.setCreator(QString::fromStdString("TEBUS " + sheet.version));
-  QPainter painter;
+  QCPPainter painter;
   if (!painter.begin(&writer)) return 0;
+  painter.setModes(QCPPainter::pmVectorized | QCPPainter::pmNoCaching);
   const SheetStyle style(writer);
   SheetPages pages(writer, painter, style, FrameOf(sheet), pageCount);
   LayOutSheet(pages, sheet);
@@ -63,6 +68,11 @@ std::string SheetDateTime() {
 void WriteCalculationSheet(const TSheetContent& sheet, const std::string& path) {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
     throw std::logic_error("the calculation sheet needs a QGuiApplication");
+  }
+  // A sheet records a run's results; one without any would certify nothing.
+  if (sheet.results.empty()) {
+    throw std::runtime_error("cannot write sheet '" + path +
+                             "': the run gave no results to record");
   }
   // A first drawing into memory counts the pages, so that each page can say "1 z 2".
   QBuffer scratch;

@@ -15,14 +15,15 @@
 
 #include "charts/SheetContent.h"
 
-QT_FORWARD_DECLARE_CLASS(QPainter)
 QT_FORWARD_DECLARE_CLASS(QRectF)
+class QCPPainter;
 
 namespace tebus::charts {
 
 // Draws the chart into the given area of the page (device units of the PDF, clipped to the
-// area). Called once per sheet written; the painter's state is restored after it.
-using TSheetChartDrawer = std::function<void(QPainter& painter, const QRectF& area)>;
+// area). Called once per sheet written; the painter's state is restored after it. The page's
+// painter is QCustomPlot's, so that a chart is drawn straight into the page, in vectors.
+using TSheetChartDrawer = std::function<void(QCPPainter& painter, const QRectF& area)>;
 
 // Everything the sheet shows: its texts and the chart.
 struct TSheetContent : TSheetTexts {
@@ -38,7 +39,8 @@ std::string SheetDateTime();
 // Writes the sheet to `path` as PDF with the DejaVu fonts embedded. Needs a QGuiApplication
 // (on the offscreen platform when there is no display); contacts no print server. The file is
 // written completely or not at all: on failure an existing file stays as it was and
-// std::runtime_error says "cannot write sheet 'PATH': REASON" with the system's reason.
+// std::runtime_error says "cannot write sheet 'PATH': REASON" with the system's reason, or that
+// the run gave no results: a sheet without results is refused.
 void WriteCalculationSheet(const TSheetContent& sheet, const std::string& path);
 
 }  // namespace tebus::charts

@@ -13,6 +13,31 @@ constexpr int kWidth = 900;
 constexpr int kSeriesHeight = 600;
 constexpr int kHistoryHeight = 800;
 
+// A chart on a printed page: type in points of the page (drawn one pixel to the point) as large
+// as the sheet's table text at most, and lines of the weights of a printed drawing.
+constexpr int kPageTextPoints = 8;  // the title and the axis titles
+constexpr int kPageTickPoints = 7;  // tick labels and the legend
+constexpr double kPageAxisWidth = 0.5;
+constexpr double kPageGridWidth = 0.3;
+constexpr double kPageMarkerShare = 0.6;  // of a marker's size on screen
+constexpr int kPagePointsPerTick = 70;    // of a chart's height, for each number of its axes
+
+QFont PageFont(int points, bool bold = false) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  // Pixels, so that the plot measures its texts as the page shows them whatever the device.
+  font.setPixelSize(points);
+  font.setBold(bold);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::PreferOutline);
+  return font;
+}
+
+QPen PagePen(QPen pen, double width) {
+  pen.setWidthF(width);
+  pen.setCosmetic(false);
+  return pen;
+}
+
 QPen LinePen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
   QPen pen(colour, 2);
   pen.setStyle(style);
@@ -80,7 +105,8 @@ void DrawSeries(QCustomPlot& plot, const ChartData& chart) {
       times.push_back(point.time);
     }
     const QString name = QString::fromStdString(series.name);
-    const QString prefix = name.isEmpty() ? QString() : name + " — ";
+    // A lone series is named by the chart's title.
+    const QString prefix = lone || name.isEmpty() ? QString() : name + " — ";
     const QColor distanceColour = kSeriesColours[i % kSeriesColours.size()];
     const QColor timeColour = lone ? kSeriesColours[1] : distanceColour;
     QCPGraph* distance = AddGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft),
@@ -219,6 +245,83 @@ void DrawChart(QCustomPlot& plot, const ChartData& chart) {
 
 QSize ChartFileSize(const ChartData& chart) {
   return {kWidth, chart.kind == ChartKind::History ? kHistoryHeight : kSeriesHeight};
+}
+
+namespace {
+
+// The titles of the vertical axes written level on a row above their axes, the left one at the
+// left, the right one at the right: read on paper without turning it.
+void TitlesAboveAxes(QCustomPlot& plot, QCPAxisRect& rect) {
+  auto* row = new QCPLayoutGrid;
+  for (QCPAxis* axis : {rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atRight)}) {
+    if (axis == nullptr || !axis->visible() || axis->label().isEmpty()) continue;
+    auto* title = new QCPTextElement(&plot, axis->label(), PageFont(kPageTextPoints));
+    title->setTextFlags(Qt::AlignVCenter |
+                        (axis->axisType() == QCPAxis::atLeft ? Qt::AlignLeft : Qt::AlignRight));
+    title->setMargins(QMargins(0, 0, 0, 0));
+    row->addElement(0, row->columnCount(), title);
+    axis->setLabel(QString());
+  }
+  if (row->elementCount() == 0) {
+    delete row;
+    return;
+  }
+  QCPLayoutGrid* layout = plot.plotLayout();
+  int at = 0;
+  for (; at < layout->elementCount() && layout->elementAt(at) != &rect; ++at) {
+  }
+  int rowIndex = 0, column = 0;
+  layout->indexToRowCol(at, rowIndex, column);
+  layout->insertRow(rowIndex);
+  layout->addElement(rowIndex, 0, row);
+  layout->setRowStretchFactor(rowIndex, 0.001);
+}
+
+}  // namespace
+
+void SizeForPage(QCustomPlot& plot, const QSize& size) {
+  const int rects = std::max(1, static_cast<int>(plot.axisRects().size()));
+  const int verticalTicks = std::clamp(size.height() / rects / kPagePointsPerTick, 3, 5);
+  for (QCPAxisRect* rect : plot.axisRects()) {
+    for (QCPAxis* axis : rect->axes()) {
+      axis->setLabelFont(PageFont(kPageTextPoints));
+      axis->setTickLabelFont(PageFont(kPageTickPoints));
+      axis->setBasePen(PagePen(axis->basePen(), kPageAxisWidth));
+      axis->setTickPen(PagePen(axis->tickPen(), kPageAxisWidth));
+      axis->setSubTickPen(PagePen(axis->subTickPen(), kPageAxisWidth));
+      axis->setTickLength(3, 0);
+      axis->setSubTickLength(1, 0);
+      axis->setTickLabelPadding(3);
+      axis->setLabelPadding(3);
+      axis->grid()->setPen(PagePen(axis->grid()->pen(), kPageGridWidth));
+      axis->grid()->setZeroLinePen(PagePen(axis->grid()->zeroLinePen(), kPageGridWidth));
+      if (axis->orientation() == Qt::Vertical) axis->ticker()->setTickCount(verticalTicks);
+    }
+  }
+  for (int i = 0; i < plot.plottableCount(); ++i) {
+    QCPAbstractPlottable* plottable = plot.plottable(i);
+    // A curve of two pixels on screen is a line of one point on paper.
+    plottable->setPen(PagePen(plottable->pen(), plottable->pen().widthF() / 2));
+    if (auto* graph = qobject_cast<QCPGraph*>(plottable)) {
+      QCPScatterStyle scatter = graph->scatterStyle();
+      scatter.setSize(scatter.size() * kPageMarkerShare);
+      graph->setScatterStyle(scatter);
+    }
+  }
+  plot.legend->setFont(PageFont(kPageTickPoints));
+  for (int i = 0; i < plot.legend->itemCount(); ++i) {
+    plot.legend->item(i)->setFont(PageFont(kPageTickPoints));
+  }
+  plot.legend->setIconSize(18, 8);
+  plot.legend->setIconTextPadding(4);
+  plot.legend->setRowSpacing(0);
+  plot.legend->setColumnSpacing(12);
+  for (QCPLayoutElement* element : plot.plotLayout()->elements(true)) {
+    if (auto* title = qobject_cast<QCPTextElement*>(element)) {
+      title->setFont(PageFont(kPageTextPoints, true));
+    }
+  }
+  for (QCPAxisRect* rect : plot.axisRects()) TitlesAboveAxes(plot, *rect);
 }
 
 }  // namespace tebus::charts

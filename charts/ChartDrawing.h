@@ -18,4 +18,9 @@ void DrawChart(QCustomPlot& plot, const ChartData& chart);
 // The size of a chart written to a file, in pixels.
 QSize ChartFileSize(const ChartData& chart);
 
+// Makes a drawn chart (after DrawChart) one for a printed page of `size` points, drawn one pixel
+// to the point: DejaVu type no larger than the calculation sheet's table text, lines in fractions
+// of a point, as many numbers on a vertical axis as its height holds.
+void SizeForPage(QCustomPlot& plot, const QSize& size);
+
 }  // namespace tebus::charts

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QPicture>
 #include <QSvgGenerator>
 
 #include "charts/ChartDrawing.h"
@@ -79,26 +78,22 @@ void WriteChartFile(const ChartData& chart, const std::string& path) {
                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-// The chart is recorded as vector drawing at the width of a chart file and the area's shape,
-// then scaled into the area, so its type keeps the proportions of a chart file.
+// The chart is laid out in points of the page, the area's size, with type of the sheet's sizes,
+// and drawn straight into the page one pixel to the point.
 TSheetChartDrawer SheetChart(ChartData chart) {
-  return [chart = std::move(chart)](QPainter& painter, const QRectF& area) {
-    if (area.width() <= 0 || area.height() <= 0) return;
-    const int width = ChartFileSize(chart).width();
-    const QSize size(width, static_cast<int>(width * area.height() / area.width()));
+  return [chart = std::move(chart)](QCPPainter& painter, const QRectF& area) {
+    const double perPoint = painter.device()->logicalDpiY() / 72.0;
+    const QSize size(static_cast<int>(area.width() / perPoint),
+                     static_cast<int>(area.height() / perPoint));
+    if (size.isEmpty()) return;
     QCustomPlot plot;
     DrawChart(plot, chart);
+    SizeForPage(plot, size);
     plot.resize(size);
-    QPicture picture;
-    QCPPainter recorder;
-    if (!recorder.begin(&picture)) return;
-    recorder.setMode(QCPPainter::pmVectorized);
-    DrawInto(recorder, plot, size);
-    recorder.end();
     painter.save();
     painter.translate(area.topLeft());
-    painter.scale(area.width() / size.width(), area.height() / size.height());
-    painter.drawPicture(0, 0, picture);
+    painter.scale(perPoint, perPoint);
+    DrawInto(painter, plot, size);
     painter.restore();
   };
 }

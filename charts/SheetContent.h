@@ -45,9 +45,38 @@ struct TSheetAssessment {
   std::vector<TSheetFigure> figures;
 };
 
+// One relation of the method: the quantity it gives, and the relation with the numbers put in and
+// its source ("λ = C / s − D = 52 840 / 657,35 − 10 = 70,4 % (UIC 544-1, pojazd, 100 km/h)").
+struct TSheetRelation {
+  std::string quantity;
+  std::string relation;
+};
+
+// What the sheet's hash is of, as its footer says: the bytes of the vehicle file the run's inputs
+// are exactly ("pliku wagon.txt (sha256sum)"), or the vehicle's text as `tebus-cli vehicle`
+// prints it for the same inputs.
+inline std::string FileHashSubject(const std::string& fileName) {
+  return "pliku " + fileName + " (sha256sum)";
+}
+inline constexpr char kVehicleTextHashSubject[] = "tekstu pojazdu (tebus-cli vehicle)";
+
+// Who answers for the sheet and what identifies it, printed in its title block: a text left
+// empty leaves a blank to fill in by hand.
+struct TSheetTitleBlock {
+  std::string documentNumber;  // "Nr dokumentu"
+  std::string revision;        // "Rewizja"
+  std::string preparedBy;      // "Opracował"
+  std::string preparedOn;      // its date
+  std::string checkedBy;       // "Sprawdził"
+  std::string checkedOn;
+  std::string approvedBy;  // "Zatwierdził"
+  std::string approvedOn;
+};
+
 // Everything the sheet shows but its chart.
 struct TSheetTexts {
   std::string title = "Karta obliczeniowa";
+  TSheetTitleBlock titleBlock;
   std::string vehicle;  // the vehicle's name or its file name
   // A line under the vehicle's name when the results are not of the vehicle as it now stands
   // ("Dane pojazdu zmieniono po teście: …"); empty for none.
@@ -57,10 +86,11 @@ struct TSheetTexts {
   std::string brakePercentage;  // "N/Q", as the field shows it ("62,3%")
   std::vector<TSheetResult> results;
   TSheetAssessment assessment;
-  std::string version;                         // the program's version ("0.1.0.198")
-  std::string dateTime;                        // when the sheet was made, see SheetDateTime
-  std::string hashSubject = "tekstu pojazdu";  // what was hashed ("pliku wagon.txt")
-  std::string vehicleHash;                     // SHA-256 of that text, see Sha256Hex
+  std::vector<TSheetRelation> method;                 // of one test; empty: no section
+  std::string version;                                // the program's version ("0.1.0.198")
+  std::string dateTime;                               // when the sheet was made, see SheetDateTime
+  std::string hashSubject = kVehicleTextHashSubject;  // what was hashed, see FileHashSubject
+  std::string vehicleHash;                            // SHA-256 of that text, see Sha256Hex
   // The text hashed: the drawing module computes vehicleHash from it (and the date and time)
   // when the caller, which has no SHA-256 of its own, leaves them empty.
   std::string hashedText;

@@ -1,6 +1,7 @@
 #include "charts/SheetPages.h"
 
 #include <QFontMetricsF>
+#include <iterator>
 
 #include "charts/SheetText.h"
 
@@ -8,13 +9,13 @@ namespace tebus::charts {
 
 namespace {
 
-constexpr double kTitleBlockHeight = 50;  // pt
+constexpr double kTitleBlockHeight = 60;  // pt
 constexpr double kFooterHeight = 14;      // pt, from the rule to the bottom margin
-constexpr double kInfoShare = 0.34;       // of the width, for program, date and sheet number
+constexpr double kInfoShare = 0.4;        // of the width, for program, date and sheet number
 
 }  // namespace
 
-SheetPages::SheetPages(QPagedPaintDevice& device, QPainter& painter, const SheetStyle& style,
+SheetPages::SheetPages(QPagedPaintDevice& device, QCPPainter& painter, const SheetStyle& style,
                        const SheetFrame& frame, int pageCount)
     : device_(device), painter_(painter), style_(style), frame_(frame), pageCount_(pageCount) {
   OpenPage();
@@ -69,21 +70,26 @@ void SheetPages::DrawTitleBlock() {
       QFontMetricsF(vehicleFont, &style_.device())
           .elidedText("Pojazd: " + frame_.vehicle, Qt::ElideMiddle, vehicleWidth);
   SheetText(vehicle, vehicleFont, style_.device(), vehicleWidth)
-      .Draw(painter_, QPointF(block.left() + padding, block.top() + style_.Pt(31)));
+      .Draw(painter_, QPointF(block.left() + padding, block.top() + style_.Pt(38)));
 
   const QString sheetNumber = pageCount_ > 0 ? QString("%1 z %2").arg(pageNumber_).arg(pageCount_)
                                              : QString::number(pageNumber_);
-  const QString captions[] = {"Program", "Data", "Arkusz"};
-  const QString values[] = {"TEBUS " + frame_.version, frame_.dateTime, sheetNumber};
-  const double rowHeight = block.height() / 3;
-  for (int row = 0; row < 3; ++row) {
+  const QString captions[] = {"Nr dokumentu", "Rewizja", "Program", "Data", "Arkusz"};
+  const QString values[] = {frame_.documentNumber, frame_.revision, "TEBUS " + frame_.version,
+                            frame_.dateTime, sheetNumber};
+  constexpr int kRows = std::size(captions);
+  const double rowHeight = block.height() / kRows;
+  for (int row = 0; row < kRows; ++row) {
     const double y = block.top() + row * rowHeight;
     painter_.setPen(SheetStyle::kGrid);
-    SheetText(captions[row], style_.Text(6.5), style_.device(), infoWidth)
-        .Draw(painter_, QPointF(infoLeft + padding, y + style_.Pt(5)));
+    const SheetText caption(captions[row], style_.Text(6.5), style_.device(), infoWidth);
+    caption.Draw(painter_, QPointF(infoLeft + padding, y + (rowHeight - caption.Height()) / 2));
     painter_.setPen(SheetStyle::kInk);
-    const SheetText value(values[row], style_.Text(8.5), style_.device(),
-                          infoWidth * 0.68 - padding, Qt::AlignLeft);
+    const QFont valueFont = style_.Text(8.5);
+    const double valueWidth = infoWidth * 0.68 - padding;
+    const SheetText value(QFontMetricsF(valueFont, &style_.device())
+                              .elidedText(values[row], Qt::ElideMiddle, valueWidth),
+                          valueFont, style_.device(), valueWidth, Qt::AlignLeft);
     value.Draw(painter_,
                QPointF(infoLeft + infoWidth * 0.32, y + (rowHeight - value.Height()) / 2));
     if (row > 0) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // The pages of one sheet as they fill. Each page opens with the title block (title, vehicle,
-// program, date, sheet number) and closes with the footer (what the sheet was computed from,
-// as a SHA-256); the blocks between them are placed from the top down.
+// document number, revision, program, date, sheet number) and closes with the footer (what the
+// sheet was computed from, as a SHA-256); the blocks between them are placed from the top down.
+
+#include <qcustomplot.h>
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -16,6 +18,8 @@ namespace tebus::charts {
 struct SheetFrame {
   QString title;
   QString vehicle;
+  QString documentNumber;  // empty: a blank to fill in by hand
+  QString revision;
   QString version;
   QString dateTime;
   QString hashSubject;
@@ -25,10 +29,10 @@ struct SheetFrame {
 class SheetPages {
  public:
   // `pageCount` is how many pages the sheet has, or 0 while that is not known yet.
-  SheetPages(QPagedPaintDevice& device, QPainter& painter, const SheetStyle& style,
+  SheetPages(QPagedPaintDevice& device, QCPPainter& painter, const SheetStyle& style,
              const SheetFrame& frame, int pageCount);
 
-  QPainter& painter() const { return painter_; }
+  QCPPainter& painter() const { return painter_; }
   const SheetStyle& style() const { return style_; }
   double Left() const;
   double Width() const;
@@ -52,7 +56,7 @@ class SheetPages {
   void DrawFooter();
 
   QPagedPaintDevice& device_;
-  QPainter& painter_;
+  QCPPainter& painter_;
   const SheetStyle& style_;
   SheetFrame frame_;
   int pageCount_;

@@ -13,9 +13,10 @@ constexpr double kHeadingSize = 9.5;
 constexpr double kColumnGap = 14;            // pt between the two columns of the first section
 constexpr double kInputsShare = 0.53;        // of the width, for the vehicle's inputs
 constexpr int kFoldedResultsFrom = 15;       // rows; a longer series takes two groups
-constexpr double kChartMinimumHeight = 150;  // pt; a smaller chart goes to the next page
-constexpr double kChartMaximumHeight = 330;  // pt
+constexpr double kChartMinimumHeight = 240;  // pt; a smaller chart goes to the next page
+constexpr double kChartMaximumHeight = 360;  // pt
 constexpr double kChartInset = 4;            // pt between the chart's frame and its axes
+constexpr double kSignatureRowHeight = 24;   // pt: room to sign by hand
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
@@ -115,14 +116,48 @@ SheetTable AssessmentTable(const SheetStyle& style, double width, const TSheetCo
   return SheetTable(style, width, columns, rows);
 }
 
-// A section whose table may run on over the next pages, its title row repeated on each.
-void PlaceSection(SheetPages& pages, const QString& title, const SheetTable& table) {
+// Each relation of the method with its numbers and source.
+SheetTable MethodTable(const SheetStyle& style, double width, const TSheetContent& sheet) {
+  std::vector<QStringList> rows;
+  for (const TSheetRelation& relation : sheet.method) {
+    rows.push_back({Q(relation.quantity), Q(relation.relation)});
+  }
+  return SheetTable(style, width,
+                    {{"Wielkość", 0.2, Qt::AlignLeft},
+                     {"Zależność, liczby podstawione i źródło", 0.8, Qt::AlignLeft}},
+                    rows);
+}
+
+// Who prepared, checked and approved the sheet, each with a date and a box to sign in; a name
+// or date not given leaves its box blank, to be filled in by hand.
+SheetTable SignaturesTable(const SheetStyle& style, double width, const TSheetContent& sheet) {
+  const TSheetTitleBlock& block = sheet.titleBlock;
+  return SheetTable(style, width,
+                    {{"", 0.18, Qt::AlignLeft},
+                     {"Imię i nazwisko", 0.37, Qt::AlignLeft},
+                     {"Data", 0.2, Qt::AlignLeft},
+                     {"Podpis", 0.25, Qt::AlignLeft}},
+                    {{"Opracował", Q(block.preparedBy), Q(block.preparedOn), ""},
+                     {"Sprawdził", Q(block.checkedBy), Q(block.checkedOn), ""},
+                     {"Zatwierdził", Q(block.approvedBy), Q(block.approvedOn), ""}},
+                    1, kSignatureRowHeight);
+}
+
+// Whether a section may run on over pages, or starts a page when it does not fit on this one.
+enum class Breaking { Allowed, KeepTogether };
+
+// A section whose table may run on over the next pages, its title row repeated on each; a short
+// one kept together is moved whole to the next page instead, unless it is taller than a page.
+void PlaceSection(SheetPages& pages, const QString& title, const SheetTable& table,
+                  Breaking breaking = Breaking::Allowed) {
   const SheetStyle& style = pages.style();
   int first = 0;
   do {
     const Section section(style, first == 0 ? title : title + " (cd.)", pages.Width());
     const int firstRow = first < table.RowCount() ? 1 : 0;
-    const double least = section.HeadingHeight() + table.Height(first, firstRow);
+    const double whole = section.HeadingHeight() + table.Height();
+    const bool together = breaking == Breaking::KeepTogether && whole <= pages.Capacity();
+    const double least = together ? whole : section.HeadingHeight() + table.Height(first, firstRow);
     if (!pages.AtPageTop() && least > pages.Remaining()) pages.NewPage();
     section.DrawHeading(pages.painter(), QPointF(pages.Left(), pages.Top()));
     pages.Advance(section.HeadingHeight());
@@ -188,18 +223,23 @@ void PlaceVehicle(SheetPages& pages, SectionTitles& titles, const TSheetContent&
   if (figures) PlaceSection(pages, figuresTitle, FiguresTable(style, pages.Width(), sheet));
 }
 
-void PlaceChart(SheetPages& pages, const QString& title, const TSheetChartDrawer& chart) {
+// The chart leaves `reserve` (device units) below it for what must follow on its page.
+void PlaceChart(SheetPages& pages, const QString& title, const TSheetChartDrawer& chart,
+                double reserve) {
   const SheetStyle& style = pages.style();
   const Section section(style, title, pages.Width());
   if (!pages.AtPageTop() &&
-      pages.Remaining() < section.HeadingHeight() + style.Pt(kChartMinimumHeight)) {
+      pages.Remaining() - reserve < section.HeadingHeight() + style.Pt(kChartMinimumHeight)) {
     pages.NewPage();
   }
   section.DrawHeading(pages.painter(), QPointF(pages.Left(), pages.Top()));
   pages.Advance(section.HeadingHeight());
-  const double height = std::min(pages.Remaining(), style.Pt(kChartMaximumHeight));
+  const double height =
+      std::max(std::min(pages.Remaining() - reserve - style.Pt(SheetStyle::kSectionGap),
+                        style.Pt(kChartMaximumHeight)),
+               std::min(pages.Remaining(), style.Pt(kChartMinimumHeight)));
   const QRectF frame(pages.Left(), pages.Top(), pages.Width(), height);
-  QPainter& painter = pages.painter();
+  QCPPainter& painter = pages.painter();
   painter.save();
   painter.setPen(style.Line(0.6));
   painter.setBrush(Qt::NoBrush);
@@ -233,7 +273,20 @@ void LayOutSheet(SheetPages& pages, const TSheetContent& sheet) {
     PlaceSection(pages, titles.Next("Ocena prób"),
                  AssessmentTable(pages.style(), pages.Width(), sheet));
   }
-  if (sheet.chart) PlaceChart(pages, titles.Next("Wykres"), sheet.chart);
+  if (!sheet.method.empty()) {
+    PlaceSection(pages, titles.Next("Metoda i źródła"),
+                 MethodTable(pages.style(), pages.Width(), sheet), Breaking::KeepTogether);
+  }
+  // The signatures close the sheet, on the chart's page when both fit.
+  const QString chartTitle = sheet.chart ? titles.Next("Wykres") : QString();
+  const QString signaturesTitle = titles.Next("Podpisy");
+  const SheetTable signatures = SignaturesTable(pages.style(), pages.Width(), sheet);
+  if (sheet.chart) {
+    const double reserve = Section(pages.style(), signaturesTitle, pages.Width()).HeadingHeight() +
+                           signatures.Height();
+    PlaceChart(pages, chartTitle, sheet.chart, reserve);
+  }
+  PlaceSection(pages, signaturesTitle, signatures, Breaking::KeepTogether);
   pages.Finish();
 }
 

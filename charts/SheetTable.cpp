@@ -15,8 +15,11 @@ constexpr double kTitleSize = 7.2;
 
 SheetTable::SheetTable(const SheetStyle& style, double width,
                        const std::vector<SheetColumn>& columns,
-                       const std::vector<QStringList>& rows, int groups)
-    : style_(style), width_(width), groups_(std::max(groups, 1)) {
+                       const std::vector<QStringList>& rows, int groups, double minimumRowHeight)
+    : style_(style),
+      width_(width),
+      groups_(std::max(groups, 1)),
+      minimumRowHeight_(style.Pt(minimumRowHeight)) {
   const bool oneLineRows = LayOut(columns, rows);
   // Folded rows must share one height, or the lines of the groups would not meet.
   if (groups_ > 1 && !oneLineRows) {
@@ -57,7 +60,7 @@ bool SheetTable::LayOut(const std::vector<SheetColumn>& columns,
       height = std::max(height, cells.back().Height());
     }
     oneLineRows = oneLineRows && height <= oneLine * 1.01;
-    rowHeights_.push_back(height + 2 * style_.Pt(kPaddingY));
+    rowHeights_.push_back(std::max(height + 2 * style_.Pt(kPaddingY), minimumRowHeight_));
   }
   return oneLineRows;
 }

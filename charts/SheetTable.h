@@ -24,9 +24,10 @@ struct SheetColumn {
 class SheetTable {
  public:
   // `rows` hold one text per column. `groups` is how many side-by-side groups a long table
-  // may use; a table with a row of several lines is never folded.
+  // may use; a table with a row of several lines is never folded. A row is at least
+  // `minimumRowHeight` points high (room to write in by hand), its texts centred in it.
   SheetTable(const SheetStyle& style, double width, const std::vector<SheetColumn>& columns,
-             const std::vector<QStringList>& rows, int groups = 1);
+             const std::vector<QStringList>& rows, int groups = 1, double minimumRowHeight = 0);
 
   int RowCount() const { return static_cast<int>(rowHeights_.size()); }
   double HeaderHeight() const { return headerHeight_; }
@@ -49,6 +50,7 @@ class SheetTable {
   const SheetStyle& style_;
   double width_;
   int groups_;
+  double minimumRowHeight_;
   std::vector<double> columnWidths_;  // within one group
   std::vector<SheetText> titles_;
   std::vector<std::vector<SheetText>> cells_;

@@ -1,6 +1,8 @@
 #include "charts/SheetTexts.h"
 
+#include "charts/SheetMethod.h"
 #include "core/FieldValue.h"
+#include "core/Friction.h"
 #include "core/RunReports.h"
 #include "core/Units.h"
 #include "core/Vehicle.h"
@@ -63,6 +65,11 @@ TSheetTexts SheetTextsOf(TParameterFields& fields, const std::vector<TTestAssess
     sheet.results.push_back({texts[0], texts[1], texts[2], texts[3]});
   }
   sheet.assessment = SheetAssessment(tests, series);
+  const int material = fields.ReadItemIndex(V::BlockMaterial);
+  sheet.method = MethodOf(tests, fields.ReadFlag(V::RegimeG),
+                          material >= 0 && material < kBlockMaterialCount
+                              ? std::string(BlockMaterialNames()[material])
+                              : "nr " + std::to_string(material));
   sheet.version = FullVersion();
   return sheet;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "charts/RunChart.h"
 #include "charts/SheetTexts.h"
 #include "cli/Commands.h"
 #include "cli/History.h"
@@ -18,7 +19,6 @@
 #include "core/AtomicFile.h"
 #include "core/BrakingRun.h"
 #include "core/DecimalText.h"
-#include "core/Friction.h"
 #include "core/Quoted.h"
 #include "core/TrackProfile.h"
 #include "core/Units.h"
@@ -46,7 +46,6 @@ class BatchObserver : public TRunObserver {
 
   void ResetTestProgress(int maximum) override { progress_.TestStarted(maximum); }
   void SetTestProgress(int position) override { progress_.TestProgress(position); }
-  void AddResult(const TTestResult& result) override { results_.push_back(result); }
   void AddResultRow(const std::string& text) override {
     // On a terminal the row must not land on the progress line.
     progress_.Clear();
@@ -55,49 +54,16 @@ class BatchObserver : public TRunObserver {
   }
   void SetOverallProgress(int position) override { progress_.Overall(position); }
 
-  const std::vector<TTestResult>& results() const { return results_; }
-
  private:
   ResultWriter& writer_;
   ProgressLine& progress_;
   std::ostream& out_;
   const TAssessmentCollector& collector_;
-  std::vector<TTestResult> results_;
 };
-
-std::string MaterialName(int index) {
-  if (index < 0 || index >= kBlockMaterialCount) return "materiał " + std::to_string(index);
-  return std::string(BlockMaterialNames()[index]);
-}
-
-// "Masa 80 t, Nacisk 488,8 kN, N/Q 62,3%, PKP yBg": the vehicle as the window's page shows it.
-std::string VehicleCaption(FieldTable& fields) {
-  return "Masa " + fields.ReadText(V::Mass) + " t, Nacisk " + fields.ReadText(V::TotalBlockForce) +
-         " kN, N/Q " + fields.ReadText(V::BrakePercentage) + ", " +
-         MaterialName(fields.ReadItemIndex(V::BlockMaterial));
-}
-
-ChartData SeriesChart(FieldTable& fields, const std::vector<TTestResult>& results) {
-  ChartData chart;
-  chart.kind = ChartKind::Series;
-  chart.title = "Droga i czas hamowania — " + VehicleCaption(fields);
-  NamedSeries& series = chart.series.emplace_back();
-  for (const TTestResult& result : results) {
-    series.tests.push_back({static_cast<double>(InKilometresPerHour(result.InitialSpeed).value()),
-                            result.Distance, result.ElapsedTime});
-  }
-  return chart;
-}
 
 TimePoint PointOf(const TStepRecord& record) {
   return {record.ElapsedTime, record.Speed * kKilometresPerHourPerMetrePerSecond, record.Distance,
           record.PipePressure, record.CylinderPressure};
-}
-
-// "Hamowanie od 100,00 km/h — …": the initial speed as the test's row shows it.
-std::string TestChartTitle(FieldTable& fields, const std::vector<TTestResult>& results) {
-  const std::string speed = results.empty() ? "?" : ResultTexts(results.back())[0];
-  return "Hamowanie od " + speed + " km/h — " + VehicleCaption(fields);
 }
 
 // The per-step probes a run carries: the assessment's collector, and the history file and the
@@ -236,23 +202,41 @@ void WarnOfAdhesion(const std::vector<TTestAssessment>& tests, std::optional<dou
       << " km/h in the test from " << ResultTexts(highest->Result)[0] << " km/h\n";
 }
 
-// The vehicle as the sheet names it: its file, else its preset, else its mass and brake force.
-std::string SheetVehicleName(FieldTable& fields, const Request& request) {
-  if (!request.vehicleFiles.empty()) {
-    const std::string& path = request.vehicleFiles.back();
-    return path == "-" ? "standard input" : path.substr(path.rfind('/') + 1);
+// What the sheet and the chart say of the vehicle's origin, and what its hash is of: the bytes
+// of the last vehicle file read when the fields are exactly what that file gives, otherwise the
+// vehicle's text as `tebus-cli vehicle` prints it for the same request. Taken before the run.
+struct RunVehicle {
+  std::string name;
+  std::string hashSubject;
+  std::string hashedText;
+};
+
+RunVehicle RunVehicleOf(FieldTable& fields, const std::optional<ReadVehicle>& file) {
+  charts::TVehicleOrigin origin;
+  // Standard input has no name a reader could hash again: it is named by the vehicle.
+  if (file && file->path != "-") {
+    origin.fileName = file->path.substr(file->path.rfind('/') + 1);
+    origin.asRead = FieldsAreTheFile(fields, *file);
   }
-  if (request.preset != nullptr) return std::string(request.preset->caption);
-  return VehicleCaption(fields);
+  RunVehicle vehicle{
+      .name = charts::VehicleName(fields, origin), .hashSubject = {}, .hashedText = {}};
+  if (origin.asRead) {
+    vehicle.hashSubject = charts::FileHashSubject(origin.fileName);
+    vehicle.hashedText = file->content.bytes;
+  } else {
+    vehicle.hashSubject = charts::kVehicleTextHashSubject;
+    vehicle.hashedText = VehicleFileText(fields);
+  }
+  return vehicle;
 }
 
-// The calculation sheet of the run: its texts, when it was made, and the SHA-256 of the vehicle
-// written as a vehicle file, the input it can be traced to.
-charts::TSheetTexts SheetOf(FieldTable& fields, const Request& request, bool onTrack,
-                            const std::vector<TTestAssessment>& tests) {
-  charts::TSheetTexts sheet = charts::SheetTextsOf(fields, tests, fields.ReadFlag(T::SpeedSweep),
-                                                   SheetVehicleName(fields, request));
-  // On the track of --track the field's gradient is not the one braked on.
+// The calculation sheet of the run: its texts, its title block, and what it is traced to (hashed,
+// and dated, by the drawing module). On the track of --track the field's gradient is not the one
+// braked on.
+charts::TSheetTexts SheetOf(FieldTable& fields, const Request& request, RunVehicle vehicle,
+                            bool onTrack, const std::vector<TTestAssessment>& tests) {
+  charts::TSheetTexts sheet =
+      charts::SheetTextsOf(fields, tests, fields.ReadFlag(T::SpeedSweep), std::move(vehicle.name));
   if (onTrack) {
     for (charts::TSheetInput& input : sheet.inputs) {
       if (input.label != DescriptionOf(T::Gradient).title) continue;
@@ -260,8 +244,9 @@ charts::TSheetTexts SheetOf(FieldTable& fields, const Request& request, bool onT
       input.unit.clear();
     }
   }
-  sheet.hashSubject = "tekstu pojazdu";
-  sheet.hashedText = VehicleFileText(fields);  // hashed, and dated, by the drawing module
+  sheet.titleBlock = request.sheetTitleBlock;
+  sheet.hashSubject = std::move(vehicle.hashSubject);
+  sheet.hashedText = std::move(vehicle.hashedText);
   return sheet;
 }
 
@@ -275,13 +260,14 @@ int BatchRunCommand(FieldTable& table, const Request& request, const RunEnvironm
   RefuseOutputsOverInputs(request);
   const std::optional<double> adhesionLimit = AdhesionLimit(request);
   TrackedFields fields(table);
-  PrepareAndCheckFields(fields, request, environment.err);
+  const std::optional<ReadVehicle> file = PrepareAndCheckFields(fields, request, environment.err);
   const std::optional<TTrackProfile> track = ReadTrack(request, fields);
   RefuseHugeHistory(request, table);
 
   // Only a single test is drawn against time; a series is drawn from its results.
   const bool drawing = !request.plotPath.empty() || !request.sheetPath.empty();
   const bool testChart = drawing && !table.ReadFlag(T::SpeedSweep);
+  const RunVehicle vehicle = drawing ? RunVehicleOf(table, file) : RunVehicle{};
   const std::unique_ptr<ResultWriter> writer =
       MakeResultWriter(request.format, environment.out, fields);
   CheckWritten(environment.out);  // the header, before the files are opened
@@ -317,19 +303,15 @@ int BatchRunCommand(FieldTable& table, const Request& request, const RunEnvironm
   if (failure) return TellFailure(*failure, probes, request, environment.err);
   probes->Finish();
   if (!drawing) return 0;
-  ChartData chart;
-  if (testChart) {
-    chart.kind = ChartKind::History;
-    chart.title = TestChartTitle(table, observer.results());
-    chart.history = probes->TakeChartPoints();
-  } else {
-    chart = SeriesChart(table, observer.results());
-  }
+  const ChartData chart =
+      charts::RunChart(vehicle.name, collector.assessments(), !testChart,
+                       testChart ? probes->TakeChartPoints() : std::vector<TimePoint>());
   try {
     if (!request.plotPath.empty()) environment.writeChart(chart, request.plotPath);
     if (!request.sheetPath.empty()) {
-      environment.writeSheet(SheetOf(table, request, track.has_value(), collector.assessments()),
-                             &chart, request.sheetPath);
+      environment.writeSheet(
+          SheetOf(table, request, vehicle, track.has_value(), collector.assessments()), &chart,
+          request.sheetPath);
     }
   } catch (const std::runtime_error& drawingFailure) {
     throw OutputFileError(drawingFailure.what());

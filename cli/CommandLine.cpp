@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <initializer_list>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "charts/ChartData.h"
+#include "charts/SheetTitleBlock.h"
 #include "core/DecimalText.h"
 #include "core/Quoted.h"
 #include "core/Utf8.h"
@@ -28,14 +30,19 @@ constexpr CommandSet Accepted(std::initializer_list<Command> commands) {
 constexpr CommandSet kListing = Accepted({Command::None});
 constexpr CommandSet kAnyCommand =
     Accepted({Command::None, Command::Run, Command::Force, Command::Trace, Command::Friction,
-              Command::Compare, Command::Study});
+              Command::Compare, Command::Study, Command::Vehicle});
 constexpr CommandSet kFieldCommands =
-    Accepted({Command::Run, Command::Force, Command::Trace, Command::Compare, Command::Study});
+    Accepted({Command::Run, Command::Force, Command::Trace, Command::Compare, Command::Study,
+              Command::Vehicle});
 constexpr CommandSet kRunAndTrace = Accepted({Command::Run, Command::Trace});
 constexpr CommandSet kRun = Accepted({Command::Run});
 // The commands that brake a vehicle and print its results.
 constexpr CommandSet kBraking = Accepted({Command::Run, Command::Compare, Command::Study});
-constexpr CommandSet kSeries = Accepted({Command::Run, Command::Compare});
+// The commands that take vehicle files and the test speed: those that brake, and the one that
+// prints the vehicle's text.
+constexpr CommandSet kVehicleFiles =
+    Accepted({Command::Run, Command::Compare, Command::Study, Command::Vehicle});
+constexpr CommandSet kSeries = Accepted({Command::Run, Command::Compare, Command::Vehicle});
 constexpr CommandSet kVariants = Accepted({Command::Compare, Command::Study});
 constexpr CommandSet kStudy = Accepted({Command::Study});
 
@@ -55,6 +62,7 @@ constexpr std::array kCommands = {
     CommandRow{Command::Friction, "friction", false},
     CommandRow{Command::Compare, "compare", true, true},
     CommandRow{Command::Study, "study", true},
+    CommandRow{Command::Vehicle, "vehicle", true},
 };
 
 // What follows an option's name.
@@ -94,6 +102,32 @@ unsigned long long ParseWhole(const std::string& text, const std::string& what,
   return value;
 }
 
+// --sheet-field NAME=TEXT: one text of the sheet's title block; a later one of the same name
+// replaces an earlier one.
+void SetSheetField(Request& request, const std::string& written) {
+  const size_t equals = written.find('=');
+  if (equals == std::string::npos) {
+    throw UsageError("--sheet-field needs NAME=TEXT, not " + Quoted(written));
+  }
+  const std::string name = written.substr(0, equals);
+  const charts::TSheetField* field = charts::SheetFieldByName(name);
+  if (field == nullptr) {
+    throw UsageError("unknown sheet field " + Quoted(name) + "; the fields are " +
+                     charts::SheetFieldNames());
+  }
+  // One line that fits its box on every page.
+  const std::string text = written.substr(equals + 1);
+  const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (control || Utf8Width(text) > charts::kMostSheetFieldCharacters) {
+    throw UsageError("--sheet-field " + name + " takes one line of at most " +
+                     std::to_string(charts::kMostSheetFieldCharacters) + " characters, not " +
+                     Quoted(text));
+  }
+  request.sheetTitleBlock.*field->member = text;
+}
+
 // More samples than this would hold gigabytes of results for no better percentile.
 constexpr unsigned long long kMostSamples = 10'000'000;
 constexpr unsigned long long kMostThreads = 1024;
@@ -127,11 +161,11 @@ const std::array kOptions =
                     if (request.preset == nullptr)
                       throw UsageError("unknown preset " + Quoted(name));
                   }},
-        OptionRow{"--vehicle", Takes::EachValue, kBraking,
+        OptionRow{"--vehicle", Takes::EachValue, kVehicleFiles,
                   [](Request& request, const std::string& path) {
                     request.vehicleFiles.push_back(path);
                   }},
-        OptionRow{"--speed", Takes::EachValue, kBraking,
+        OptionRow{"--speed", Takes::EachValue, kVehicleFiles,
                   [](Request& request, const std::string& speed) {
                     request.assignments.push_back(ParseAssignment("TestSpeed=" + speed));
                   }},
@@ -181,6 +215,7 @@ const std::array kOptions =
                     }
                     request.sheetPath = path;
                   }},
+        OptionRow{"--sheet-field", Takes::EachValue, kRun, SetSheetField},
         OptionRow{"--force-large", Takes::Nothing, kRunAndTrace,
                   [](Request& request, const std::string&) { request.forceLarge = true; }},
         OptionRow{"--strict", Takes::Nothing, kAnyCommand,
@@ -370,6 +405,9 @@ Request ParseCommandLine(const std::vector<std::string>& args) {
   if (Given(words, "--sample-ms") && request.historyPath.empty()) {
     request.warnings.push_back("--sample-ms sets the period of --history, which is not given");
   }
+  if (Given(words, "--sheet-field") && request.sheetPath.empty()) {
+    request.warnings.push_back("--sheet-field fills in the sheet of --sheet, which is not given");
+  }
   CheckVariants(request);
   return request;
 }
@@ -385,6 +423,8 @@ Commands:
   friction M V K T       print the friction coefficient of material M at V m/s, K kN per block, T s
   compare A.txt B.txt …  brake several vehicle files (or the variants of --vary) side by side
   study                  a seeded Monte Carlo study of the vehicle's stop (see below)
+  vehicle                print the vehicle as a vehicle file: the text whose SHA-256 a
+                         calculation sheet prints when its vehicle is not one file as read
 
 Options stand before or after the command, as --name VALUE or --name=VALUE.
   --decimal-mark C       the decimal separator of every number read or shown (default ",")
@@ -416,8 +456,14 @@ Options of run:
                          time against the initial speed, for one test speed, distance and pressures
                          against time
   --sheet FILE.pdf       the calculation sheet ("Karta obliczeniowa"): inputs with units, "Nacisk",
-                         "N/Q", the rows, their assessment, the chart, the version, date and
-                         the SHA-256 of the vehicle written as a vehicle file
+                         "N/Q", the rows, their assessment, the chart, a title block to sign, the
+                         version, date and a SHA-256: of the vehicle file's bytes when the run's
+                         inputs are exactly one file as read (`sha256sum FILE` agrees), otherwise
+                         of the vehicle's text (`tebus-cli vehicle ... | sha256sum` agrees)
+  --sheet-field NAME=TEXT  a text of the sheet's title block, repeatable: Nr dokumentu, Rewizja,
+                         Opracował, Data opracowania, Sprawdził, Data sprawdzenia, Zatwierdził,
+                         Data zatwierdzenia (one line of at most 60 characters); a field not
+                         given is left blank to fill in by hand
   --adhesion-limit X     warn on standard error when a test's peak adhesion demand exceeds X
                          (with the decimal mark; the usual design limit is 0,15)
 
@@ -428,6 +474,10 @@ compare takes --preset, --vehicle, --speed, --sweep, --format (table, csv, json)
 like run; each file is run as the last --vehicle, before the assignments.
   --vary Member=V1/V2/…  compare the variants of one vehicle instead of files ("BlockMaterial=8/3",
                          "RegimeR=0/1", "Mass=58/80")
+
+vehicle takes --preset, --vehicle, --speed, --sweep and assignments like run, and prints the
+vehicle file of the fields they give: `tebus-cli vehicle --preset 111A --sweep | sha256sum` gives
+the hash on the sheet of `tebus-cli run --preset 111A --sweep --sheet s.pdf`.
 
 study brakes once from the test speed per sample and prints the percentiles of the distance,
 time, λ and peak adhesion; it takes --preset, --vehicle, --speed, --format (table, csv, json):
@@ -459,6 +509,8 @@ Examples:
   tebus-cli run --vehicle wagon.txt --speed 80 --history wagon.csv --sample-ms 10
   tebus-cli run --preset 412Za-L --sweep --plot stopping.svg
   tebus-cli run Gradient=-10                        the stop on a descent of 10 ‰
+  tebus-cli run --preset 111A --sweep --sheet s.pdf --sheet-field "Opracował=J. Kowalski"
+  tebus-cli vehicle --preset 111A Mass=42 > wagon.txt
   tebus-cli force Mass=58
   tebus-cli trace --preset 111A SpeedSweep=1
   tebus-cli friction 8 27,7777786 20 0

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/SheetContent.h"
 #include "cli/History.h"
 #include "cli/ResultFormats.h"
 #include "cli/UsageError.h"
@@ -26,6 +27,7 @@ enum class Command {
   Friction,
   Compare,
   Study,
+  Vehicle,
 };
 
 // Everything the command line asks for. Each command reads the members it accepts options for.
@@ -44,8 +46,9 @@ struct Request {
   std::string historyPath;                    // empty: none
   std::string trackPath;                      // run, trace: the gradient profile; empty: none
   long long sampleMilliseconds = kDefaultSampleMilliseconds;
-  std::string plotPath;                // empty: none
-  std::string sheetPath;               // run: the calculation sheet, .pdf; empty: none
+  std::string plotPath;                      // empty: none
+  std::string sheetPath;                     // run: the calculation sheet, .pdf; empty: none
+  charts::TSheetTitleBlock sheetTitleBlock;  // run: --sheet-field NAME=TEXT
   std::vector<std::string> arguments;  // a command's own (friction's M V K T, compare's files)
   bool forceLarge = false;             // write a history however large it would be
   bool strict = false;                 // a warning is an error (exit status 2)

@@ -18,6 +18,7 @@
 #include "core/Quoted.h"
 #include "core/TraceObserver.h"
 #include "core/TrackProfile.h"
+#include "core/VehicleFile.h"
 #include "core/VehicleFileReading.h"
 
 namespace tebus::cli {
@@ -65,10 +66,12 @@ std::optional<TTrackProfile> ReadTrack(const Request& request, TrackedFields& fi
   return ReadTrackFile(request.trackPath, kTrackFileTexts);
 }
 
-void PrepareFields(TrackedFields& fields, const Request& request) {
+std::optional<ReadVehicle> PrepareFields(TrackedFields& fields, const Request& request) {
   std::vector<TAssignment> assignments;
+  std::optional<ReadVehicle> last;
   for (const std::string& path : request.vehicleFiles) {
-    const std::vector<TAssignment> lines = ReadVehicleFile(path, kVehicleFileTexts);
+    last = ReadVehicle{path, ReadVehicleFileContent(path, kVehicleFileTexts)};
+    const std::vector<TAssignment>& lines = last->content.assignments;
     assignments.insert(assignments.end(), lines.begin(), lines.end());
   }
   assignments.insert(assignments.end(), request.assignments.begin(), request.assignments.end());
@@ -80,11 +83,30 @@ void PrepareFields(TrackedFields& fields, const Request& request) {
     fields.SetSource(assignment.source.empty() ? kCommandLineSource : assignment.source);
     ApplyAssignment(fields, assignment);
   }
+  return last;
 }
 
-void PrepareAndCheckFields(TrackedFields& fields, const Request& request, std::ostream& err) {
-  PrepareFields(fields, request);
+std::optional<ReadVehicle> PrepareAndCheckFields(TrackedFields& fields, const Request& request,
+                                                 std::ostream& err) {
+  std::optional<ReadVehicle> file = PrepareFields(fields, request);
   ReportWarnings(FieldWarnings(fields), request.strict, err);
+  return file;
+}
+
+bool FieldsAreTheFile(FieldTable& fields, const ReadVehicle& file) {
+  FieldTable fileAlone;
+  for (const TAssignment& assignment : file.content.assignments) {
+    ApplyAssignment(fileAlone, assignment);
+  }
+  return SameInputs(fileAlone.contents(), fields.contents());
+}
+
+int VehicleCommand(FieldTable& table, const Request& request, std::ostream& out,
+                   std::ostream& err) {
+  TrackedFields fields(table);
+  PrepareAndCheckFields(fields, request, err);
+  out << VehicleFileText(table);
+  return 0;
 }
 
 std::string PartialHistoryNote(const std::string& historyPath, const std::string& partialPath) {

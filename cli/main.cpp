@@ -87,6 +87,8 @@ int Main(const std::vector<std::string>& args, std::ostream& out) {
       return TraceCommand(fields, request, out, std::cerr);
     case Command::Friction:
       return FrictionCommand(request, out, std::cerr);
+    case Command::Vehicle:
+      return VehicleCommand(fields, request, out, std::cerr);
     case Command::Compare:
     case Command::Study:
       return Run(fields, request, out);

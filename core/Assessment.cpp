@@ -9,8 +9,6 @@ namespace tebus {
 
 namespace {
 
-constexpr double kGravity = 9.81;  // m/s², kN per t
-
 // A test speed counts as a relation's speed when the result row, which shows hundredths of a
 // km/h, shows that speed.
 constexpr double kSpeedMatch = 0.005;  // km/h
@@ -70,12 +68,19 @@ bool IsBrakedWeightSpeed(double initialSpeed) {
   return RowAt(kVehicleRelation, initialSpeed) != nullptr;
 }
 
+std::optional<TBrakedWeightConstants> BrakedWeightConstants(TBrakedWeightRelation relation,
+                                                            double initialSpeed) {
+  const TRelationRow* row = RowAt(
+      relation == TBrakedWeightRelation::Vehicle ? kVehicleRelation : kTrainRelation, initialSpeed);
+  if (row == nullptr) return std::nullopt;
+  return TBrakedWeightConstants{.C = row->C, .D = row->D};
+}
+
 // UIC 544-1: λ = C / s − D.
 std::optional<double> BrakedWeightPercentage(TBrakedWeightRelation relation, double initialSpeed,
                                              double distance) {
-  const TRelationRow* row = RowAt(
-      relation == TBrakedWeightRelation::Vehicle ? kVehicleRelation : kTrainRelation, initialSpeed);
-  if (row == nullptr || !(distance > 0)) return std::nullopt;
+  const std::optional<TBrakedWeightConstants> row = BrakedWeightConstants(relation, initialSpeed);
+  if (!row || !(distance > 0)) return std::nullopt;
   const double lambda = row->C / distance - row->D;
   if (!(lambda > 0)) return std::nullopt;
   return Finite(lambda);
@@ -84,7 +89,7 @@ std::optional<double> BrakedWeightPercentage(TBrakedWeightRelation relation, dou
 // τ = μ·ΣK / (Mass·g), ΣK the total block force in kN, Mass·g the weight in kN.
 double AdhesionDemand(double mu, double blockForce, double blockCount, double mass) {
   if (!(blockForce > 0)) return 0;
-  return mu * blockForce * blockCount / (mass * kGravity);
+  return mu * blockForce * blockCount / (mass * kAdhesionGravity);
 }
 
 TTestAssessment AssessTest(const TTestResult& result, const TTestHistory& history, bool regimeG) {
@@ -94,6 +99,7 @@ TTestAssessment AssessTest(const TTestResult& result, const TTestHistory& histor
   a.FillingTime = history.FillingTime;
   a.PeakAdhesion = history.PeakAdhesion;
   a.PeakAdhesionSpeed = history.PeakAdhesionSpeed;
+  a.PeakAdhesionTerms = history.PeakAdhesionTerms;
   if (history.Delay && history.FillingTime) {
     a.ResponseTime = EquivalentResponseTime(*history.Delay, *history.FillingTime);
     a.Deceleration = EquivalentDeceleration(result.InitialSpeed, result.Distance, *a.ResponseTime);

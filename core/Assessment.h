@@ -26,6 +26,17 @@ inline constexpr double kFilledShare = 0.95;
 // The usual design limit of the adhesion demand for emergency braking on dry rail.
 inline constexpr double kDefaultAdhesionLimit = 0.15;
 
+// g of the adhesion demand, m/s² (the weight of a tonne in kN).
+inline constexpr double kAdhesionGravity = 9.81;
+
+// The terms of one adhesion demand τ = μ·K·n / (Mass·g), as a reviewer recomputes it.
+struct TAdhesionTerms {
+  double Mu = 0;          // the block friction coefficient, -
+  double BlockForce = 0;  // K, kN on one block
+  double BlockCount = 0;  // n, blocks per axle × axle count
+  double Mass = 0;        // t, the static mass "Masa"
+};
+
 // What the run's state history of one test gives, before the relations of the standards are
 // applied. Times are the elapsed times of the steps' states (after the step's advance of the
 // clock), so the delay is that of the first state with pressure, and both ends of the filling
@@ -34,7 +45,8 @@ struct TTestHistory {
   std::optional<double> Delay;         // ta, s: test start to the first cylinder pressure above 0
   std::optional<double> FillingTime;   // tf, s: first pressure to kFilledShare of the highest
   std::optional<double> PeakAdhesion;  // the highest adhesion demand of the test, -
-  std::optional<double> PeakAdhesionSpeed;  // km/h, at the first step of that demand
+  std::optional<double> PeakAdhesionSpeed;          // km/h, at the first step of that demand
+  std::optional<TAdhesionTerms> PeakAdhesionTerms;  // what that demand was computed from
 };
 
 // The assessment of one test, beside its result.
@@ -48,6 +60,7 @@ struct TTestAssessment {
   std::optional<double> LambdaTrain;        // λ, %, UIC 544-1 relation for a train
   std::optional<double> PeakAdhesion;       // -, the highest μ·ΣK / (Mass·g) of the test
   std::optional<double> PeakAdhesionSpeed;  // km/h, where it was reached
+  std::optional<TAdhesionTerms> PeakAdhesionTerms;  // what the peak was computed from
 };
 
 // The equivalent response time of EN 14531-1: the idealised stop brakes not at all for te and
@@ -70,6 +83,15 @@ enum class TBrakedWeightRelation {
 // Whether a test from this initial speed (km/h) is one of the relations' speeds, 100, 120, 140
 // or 160 km/h, as the result row shows it (to the hundredth of a km/h).
 bool IsBrakedWeightSpeed(double initialSpeed);
+
+// The constants of a relation λ = C / s − D at one of its speeds (km/h, as IsBrakedWeightSpeed
+// matches it); none for another speed.
+struct TBrakedWeightConstants {
+  double C = 0;  // m·%
+  double D = 0;  // %
+};
+std::optional<TBrakedWeightConstants> BrakedWeightConstants(TBrakedWeightRelation relation,
+                                                            double initialSpeed);
 
 // λ in % for a stop from `initialSpeed` (km/h) in `distance` (m). Absent for a speed the
 // relation does not list, and where the relation gives no braked weight (λ <= 0, a stop longer

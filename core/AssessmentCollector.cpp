@@ -63,6 +63,10 @@ void TAssessmentCollector::Record(const TStepRecord& record) {
     if (!peakAdhesion_ || demand > *peakAdhesion_) {
       peakAdhesion_ = demand;
       peakAdhesionSpeed_ = InKilometresPerHour(record.SpeedBeforeStep).value();
+      peakAdhesionTerms_ = {.Mu = record.Mu,
+                            .BlockForce = record.BlockForce,
+                            .BlockCount = *blocks,
+                            .Mass = *vehicle_.Mass};
     }
   }
 }
@@ -84,7 +88,10 @@ TTestHistory TAssessmentCollector::History() const {
     }
   }
   history.PeakAdhesion = Finite(peakAdhesion_);
-  if (history.PeakAdhesion) history.PeakAdhesionSpeed = peakAdhesionSpeed_;
+  if (history.PeakAdhesion) {
+    history.PeakAdhesionSpeed = peakAdhesionSpeed_;
+    history.PeakAdhesionTerms = peakAdhesionTerms_;
+  }
   return history;
 }
 

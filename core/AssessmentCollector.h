@@ -63,7 +63,8 @@ class TAssessmentCollector : public TStepProbe {
   // The first state at a share of the highest pressure is always one of them.
   std::vector<TPressureRise> rises_;
   std::optional<double> peakAdhesion_;
-  double peakAdhesionSpeed_ = 0;  // km/h
+  double peakAdhesionSpeed_ = 0;      // km/h
+  TAdhesionTerms peakAdhesionTerms_;  // of that demand
 };
 
 // Passes every report on to `inner` unchanged and in order, handing each test result to the

@@ -16,6 +16,7 @@
 #include "analysis/Comparison.h"
 #include "charts/CalculationSheet.h"
 #include "charts/ChartFile.h"
+#include "charts/RunChart.h"
 #include "charts/SheetTexts.h"
 #include "core/BrakeForce.h"
 #include "core/Errors.h"
@@ -169,11 +170,6 @@ void TDesk::CloseWindows() {
 
 // --- The run -------------------------------------------------------------------------------------
 
-std::string TDesk::VehicleName(tebus::TParameterFields& inputs) const {
-  if (!currentFile().isEmpty()) return QFileInfo(currentFile()).completeBaseName().toStdString();
-  return "Masa " + inputs.ReadText(V::Mass) + " t, N/Q " + inputs.ReadText(V::BrakePercentage);
-}
-
 // The hash that traces the sheet to its input: of the file's bytes when the vehicle is the file
 // as opened or saved, otherwise of the inputs written as a vehicle file.
 std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs) {
@@ -186,12 +182,14 @@ std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs
                  .tests = {},
                  .series = false,
                  .chart = {}};
-  run.vehicleName = VehicleName(run.inputs);
+  const QString fileName = QFileInfo(currentFile()).fileName();
+  run.vehicleName = tebus::charts::VehicleName(
+      run.inputs, {.fileName = fileName.toStdString(), .asRead = !document_.unsaved()});
   if (!document_.origin().path.empty() && !document_.unsaved()) {
-    run.hashSubject = "pliku " + QFileInfo(currentFile()).fileName().toStdString();
+    run.hashSubject = tebus::charts::FileHashSubject(fileName.toStdString());
     run.hash = document_.origin().sha256;
   } else {
-    run.hashSubject = "tekstu pojazdu";
+    run.hashSubject = tebus::charts::kVehicleTextHashSubject;
     run.hash = tebus::charts::Sha256Hex(tebus::VehicleFileText(run.inputs));
   }
   pendingRun_ = std::move(run);
@@ -206,42 +204,11 @@ void TDesk::RunEnded(TRunRecording& run) {
   pendingRun_.reset();
   record.tests = run.assessments();
   record.series = run.series();
-  record.chart = ChartOf(run, record.vehicleName);
+  record.chart =
+      tebus::charts::RunChart(record.vehicleName, run.assessments(), run.series(), run.history());
   lastRun_ = std::move(record);
   table_->ShowRun(lastRun_->tests, lastRun_->series);
   chartWindow_->ShowRun(lastRun_->chart);
-}
-
-namespace {
-
-tebus::charts::NamedSeries SeriesOf(const std::string& name,
-                                    const std::vector<tebus::TTestAssessment>& tests) {
-  tebus::charts::NamedSeries series;
-  series.name = name;
-  for (const tebus::TTestAssessment& test : tests) {
-    series.tests.push_back(
-        {static_cast<double>(tebus::InKilometresPerHour(test.Result.InitialSpeed).value()),
-         test.Result.Distance, test.Result.ElapsedTime});
-  }
-  return series;
-}
-
-}  // namespace
-
-ChartData TDesk::ChartOf(const TRunRecording& run, const std::string& name) const {
-  ChartData chart;
-  if (run.series()) {
-    chart.kind = ChartKind::Series;
-    chart.title = "Droga i czas hamowania";
-    chart.series.push_back(SeriesOf(name, run.assessments()));
-  } else {
-    chart.kind = ChartKind::History;
-    const std::string speed =
-        run.assessments().empty() ? "?" : tebus::ResultTexts(run.assessments().back().Result)[0];
-    chart.title = "Hamowanie od " + speed + " km/h — " + name;
-    chart.history = run.history();
-  }
-  return chart;
 }
 
 // --- Vehicle files -------------------------------------------------------------------------------
@@ -355,7 +322,9 @@ void TDesk::WriteSheet() {
 
 // The sheet of the last run: the inputs it braked, their hash, its rows and chart.
 void TDesk::WriteSheetFile(const QString& path) {
-  if (!lastRun_) throw tebus::Exception("Brak wyników do karty: najpierw wykonaj test.");
+  if (!lastRun_ || lastRun_->tests.empty()) {
+    throw tebus::Exception("Brak wyników do karty: najpierw wykonaj test.");
+  }
   tebus::charts::TSheetContent sheet;
   static_cast<tebus::charts::TSheetTexts&>(sheet) = tebus::charts::SheetTextsOf(
       lastRun_->inputs, lastRun_->tests, lastRun_->series, lastRun_->vehicleName);
@@ -415,7 +384,7 @@ void TDesk::CompareFiles(const QStringList& paths) {
   std::string errors;
   for (const tebus::analysis::TComparedVehicle& vehicle :
        tebus::analysis::BrakeVehicles(vehicles, names)) {
-    chart.series.push_back(SeriesOf(vehicle.name, vehicle.tests));
+    chart.series.push_back(tebus::charts::SeriesOf(vehicle.name, vehicle.tests));
     if (vehicle.error)
       errors += (errors.empty() ? "" : "\n") + vehicle.name + ": " + *vehicle.error;
   }

@@ -107,7 +107,7 @@ class TDesk : public QObject {
     unsigned long long revision = 0;  // the document's when the run started
     QString time;                     // "14:03:12"
     std::string vehicleName;
-    std::string hashSubject;  // "pliku wagon.txt" or "tekstu pojazdu"
+    std::string hashSubject;  // charts::FileHashSubject or charts::kVehicleTextHashSubject
     std::string hash;
     std::vector<tebus::TTestAssessment> tests;
     bool series = false;
@@ -117,8 +117,6 @@ class TDesk : public QObject {
   void AddButtons(QWidget& page);
   void FillFileMenu();
   void Remember(const QString& path);
-  std::string VehicleName(tebus::TParameterFields& inputs) const;
-  tebus::charts::ChartData ChartOf(const TRunRecording& run, const std::string& name) const;
   // Whether a sheet or an export of the last run may go on: there is one, and it was made of the
   // vehicle as it stands or the user goes on all the same.
   bool MayWriteRunResults(const QString& what);

@@ -1,8 +1,9 @@
-// The calculation sheet as a PDF: what its text holds, how its rows run on to a second page,
-// and that a failed write leaves an existing file as it was.
+// The calculation sheet as a PDF: what its text holds, where its words stand on the page, how
+// its rows run on to a second page, and that a failed write leaves an existing file as it was.
 
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -14,14 +15,21 @@
 #include <stdexcept>
 
 #include "charts/CalculationSheet.h"
+#include "charts/ChartFile.h"
 #include "tests/charts/ExampleSheet.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PdfWords.h"
+#include "tests/support/SheetLayout.h"
 
+using tebus::charts::ChartData;
+using tebus::charts::ChartKind;
 using tebus::charts::Sha256Hex;
 using tebus::charts::StockVehicleSheet;
 using tebus::charts::TSheetContent;
 using tebus::charts::TSheetResult;
 using tebus::charts::WriteCalculationSheet;
+
+Q_DECLARE_METATYPE(tebus::charts::ChartData)
 
 namespace {
 
@@ -67,6 +75,8 @@ TSheetContent FullSheet() {
                               "ae [m/s²]", "λ pojazd [%]",         "λ pociąg [%]"};
   sheet.assessment.rows = {{"100,00", "4,52", "2,61", "0,661", "71,08", "85,16"}};
   sheet.assessment.figures = {{"Przyczepność max [-] przy [km/h]", "0,112 przy 97,25"}};
+  sheet.method = {{"λ pojazd [%]",
+                   "λ = C / s − D = 52 840 / 651,69 − 10 = 71,1 % (UIC 544-1, pojazd, 100 km/h)"}};
   return sheet;
 }
 
@@ -86,8 +96,11 @@ class CalculationSheetTest : public QObject {
   void hashesTheBytesOfAText();
   void textHoldsInputsResultsAssessmentAndTrace();
   void embedsTheDejaVuFonts();
-  void drawsTheChartOnceInsideThePage();
+  void chartFitsItsFrame_data();
+  void chartFitsItsFrame();
+  void titleBlockShowsWhatIsGivenAndBlanks();
   void leavesOutThePartsNotGiven();
+  void refusesASheetWithoutResults();
   void manyRowsRunOnToASecondPage();
   void failedWriteLeavesTheOldFile_data();
   void failedWriteLeavesTheOldFile();
@@ -122,7 +135,8 @@ void CalculationSheetTest::textHoldsInputsResultsAssessmentAndTrace() {
   const TSheetContent sheet = FullSheet();
   const QString path = Path("sheet.pdf");
   WriteCalculationSheet(sheet, path.toStdString());
-  QCOMPARE(PdfPages(path), 1);
+  const int pages = PdfPages(path);
+  QVERIFY(pages >= 1);
   const QString text = PdfText(path);
 
   QStringList expected = {
@@ -147,9 +161,11 @@ void CalculationSheetTest::textHoldsInputsResultsAssessmentAndTrace() {
       "λ pociąg [%]",
       "100,00 4,52 2,61 0,661 71,08 85,16",
       "Przyczepność max [-] przy [km/h] 0,112 przy 97,25",
+      "Metoda i źródła",
+      "λ pojazd [%] λ = C / s − D = 52 840 / 651,69 − 10 = 71,1 % (UIC 544-1, pojazd, 100 km/h)",
       "TEBUS " + QString::fromStdString(sheet.version),
       "2025-03-14 09:26",
-      "1 z 1",
+      QString("1 z %1").arg(pages),
       "Skrót SHA-256 tekstów pól: " + QString::fromStdString(sheet.vehicleHash),
   };
   for (const QString& piece : expected) QVERIFY2(text.contains(piece), qPrintable(piece));
@@ -171,32 +187,72 @@ void CalculationSheetTest::embedsTheDejaVuFonts() {
   }
 }
 
-void CalculationSheetTest::drawsTheChartOnceInsideThePage() {
-  if (PopplerMissing()) QSKIP(kPopplerMissing);
-  TSheetContent sheet = StockVehicleSheet();
-  QList<QRectF> areas;
-  QRectF page;
-  sheet.chart = [&](QPainter& painter, const QRectF& area) {
-    areas.push_back(area);
-    page = QRectF(0, 0, painter.device()->width(), painter.device()->height());
-    painter.drawText(area, Qt::AlignCenter, "krzywa hamowania ŁÓDŹ");
-  };
+void CalculationSheetTest::chartFitsItsFrame_data() {
+  QTest::addColumn<ChartData>("chart");  // none: the stock sheet's chart of one test
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<QStringList>("labels");
+  ChartData series;
+  series.kind = ChartKind::Series;
+  series.title = "Droga i czas hamowania — 111A";
+  tebus::charts::NamedSeries& tests = series.series.emplace_back();
+  tests.name = "111A";
+  for (int speed = 0; speed <= 160; speed += 5) {
+    tests.tests.push_back({double(speed), 0.035 * speed * speed, 0.23 * speed});
+  }
+  const QStringList seriesLabels = {"Prędkość początkowa [km/h]", "Droga hamowania [m]",
+                                    "Czas hamowania [s]"};
+  QTest::newRow("series") << series << 2 << seriesLabels;
+  QTest::newRow("single test") << ChartData() << 2
+                               << QStringList{"Prędkość [km/h]", "Droga [m]", "Ciśnienie [bar]"};
+  // Many rows push the chart further down the pages, and onto one where it takes more height.
+  QTest::newRow("series after many rows") << series << 90 << seriesLabels;
+}
+
+// The real chart, drawn into the sheet: every word of every page within the margins and the
+// chart's type no larger than the tables' text, however much room the page leaves it.
+void CalculationSheetTest::chartFitsItsFrame() {
+  if (tebus::PdfToTextMissing()) QSKIP(kPopplerMissing);
+  QFETCH(ChartData, chart);
+  QFETCH(int, rows);
+  QFETCH(QStringList, labels);
+  TSheetContent sheet = FullSheet();
+  if (!chart.title.empty()) sheet.chart = tebus::charts::SheetChart(chart);
+  sheet.results.resize(rows, sheet.results.front());
   const QString path = Path("chart.pdf");
   WriteCalculationSheet(sheet, path.toStdString());
 
-  QCOMPARE(areas.size(), 1);
-  QVERIFY(page.contains(areas[0]));
-  // The width of the page less its margins, and at least a third of that in height.
-  QVERIFY(areas[0].width() > page.width() * 0.8);
-  QVERIFY(areas[0].height() > areas[0].width() / 3);
-  QVERIFY(PdfText(path).contains("krzywa hamowania ŁÓDŹ"));
-  QCOMPARE(PdfPages(path), 1);
+  const std::vector<tebus::PdfPage> words = tebus::PdfWords(path.toStdString());
+  int chartPages = 0;
+  for (const std::string& fault : tebus::SheetLayoutFaults(words, &chartPages)) {
+    QFAIL(fault.c_str());
+  }
+  QCOMPARE(chartPages, 1);
+  const QString text = PdfText(path);
+  for (const QString& label : labels) QVERIFY2(text.contains(label), qPrintable(label));
+}
+
+void CalculationSheetTest::titleBlockShowsWhatIsGivenAndBlanks() {
+  if (PopplerMissing()) QSKIP(kPopplerMissing);
+  TSheetContent sheet = FullSheet();
+  sheet.titleBlock.documentNumber = "KH-12/2026";
+  sheet.titleBlock.preparedBy = "J. Kowalski";
+  sheet.titleBlock.preparedOn = "2026-03-14";
+  sheet.titleBlock.approvedBy = "A. Nowak";
+  for (int i = 1; i < 120; ++i) sheet.results.push_back(sheet.results.front());
+  const QString path = Path("signed.pdf");
+  WriteCalculationSheet(sheet, path.toStdString());
+
+  const QString text = PdfText(path);
+  // The document's number on every page; the revision and the names not given left blank.
+  QCOMPARE(text.count("Nr dokumentu KH-12/2026 Rewizja Program"), PdfPages(path));
+  QVERIFY2(text.contains("Imię i nazwisko Data Podpis Opracował J. Kowalski 2026-03-14 Sprawdził "
+                         "Zatwierdził A. Nowak"),
+           qPrintable(text));
 }
 
 void CalculationSheetTest::leavesOutThePartsNotGiven() {
   if (PopplerMissing()) QSKIP(kPopplerMissing);
   TSheetContent sheet = StockVehicleSheet();
-  sheet.results.clear();  // a run that failed before its first row
   sheet.assessment = {};
   sheet.chart = nullptr;
   const QString path = Path("bare.pdf");
@@ -206,13 +262,32 @@ void CalculationSheetTest::leavesOutThePartsNotGiven() {
   const QString text = PdfText(path);
   QVERIFY(text.contains("2. Siła hamowania Wielkość Wartość Jedn. Nacisk 488,8 kN"));
   QVERIFY(text.contains("3. Wyniki prób"));
+  QVERIFY(text.contains("4. Podpisy"));
   QVERIFY(!text.contains("Ocena"));
   QVERIFY(!text.contains("Wykres"));
+  QVERIFY(!text.contains("Metoda"));
+}
+
+// A sheet records results: one of a run that gave none (it failed before its first row) would
+// certify nothing, and is not written.
+void CalculationSheetTest::refusesASheetWithoutResults() {
+  TSheetContent sheet = StockVehicleSheet();
+  sheet.results.clear();
+  const QString path = Path("empty.pdf");
+  QString message;
+  try {
+    WriteCalculationSheet(sheet, path.toStdString());
+  } catch (const std::runtime_error& error) {
+    message = error.what();
+  }
+  QCOMPARE(message, "cannot write sheet '" + path + "': the run gave no results to record");
+  QVERIFY(!QFile::exists(path));
 }
 
 void CalculationSheetTest::manyRowsRunOnToASecondPage() {
   if (PopplerMissing()) QSKIP(kPopplerMissing);
   TSheetContent sheet = FullSheet();
+  sheet.chart = nullptr;  // the rows alone run on
   sheet.results.clear();
   QStringList rows;
   for (int i = 0; i < 120; ++i) {
@@ -277,5 +352,12 @@ void CalculationSheetTest::failedWriteLeavesTheOldFile() {
   QCOMPARE(QDir(directory_->path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2);
 }
 
-QTEST_MAIN(CalculationSheetTest)
+// A sheet needs no display: without a platform named, the test draws offscreen, as a server
+// would run it.
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  CalculationSheetTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "CalculationSheetTest.moc"

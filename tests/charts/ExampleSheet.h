@@ -1,13 +1,12 @@
 #pragma once
 
 // The sheet of the stock vehicle (the texts the window starts with) after one test from
-// 100 km/h, as the window and tebus-cli would fill it.
+// 100 km/h, as the window and tebus-cli would fill it, with the chart of a test like it.
 
-#include <QFont>
-#include <QPainter>
 #include <string>
 
 #include "charts/CalculationSheet.h"
+#include "charts/ChartFile.h"
 
 namespace tebus::charts {
 
@@ -41,15 +40,17 @@ inline TSheetContent StockVehicleSheet() {
   std::string fields;
   for (const TSheetInput& input : sheet.inputs) fields += input.label + "=" + input.value + "\n";
   sheet.vehicleHash = Sha256Hex(fields);
-  // The braking chart is drawn by the chart library; here only where it goes.
-  sheet.chart = [](QPainter& painter, const QRectF& area) {
-    painter.setPen(QColor(150, 158, 168));
-    QFont font("DejaVu Sans");
-    font.setPointSizeF(9);
-    font.setItalic(true);
-    painter.setFont(font);
-    painter.drawText(area, Qt::AlignCenter, "miejsce na wykres drogi i czasu hamowania");
-  };
+  // The chart of that test, as the drawing module draws it.
+  ChartData chart;
+  chart.kind = ChartKind::History;
+  chart.title = "Hamowanie od 100,00 km/h — pojazd domyślny";
+  for (int i = 0; i <= 100; ++i) {
+    const double t = i * 0.3735;
+    const double left = 1 - i / 100.0;  // of the speed, at a constant deceleration
+    chart.history.push_back(
+        {t, 100.0 * left, 651.69 * (1 - left * left), 5.0 - 0.05 * i, i < 12 ? 0.32 * i : 3.8});
+  }
+  sheet.chart = SheetChart(chart);
   return sheet;
 }
 

@@ -256,7 +256,7 @@ TEST_F(BatchRun, SeriesChartIsTheStoppingDistanceCurve) {
     EXPECT_EQ(tests[i].distance, results[i].Distance);
     EXPECT_EQ(tests[i].time, results[i].ElapsedTime);
   }
-  EXPECT_EQ(chart.title, "Droga i czas hamowania — Masa 80 t, Nacisk 488,8 kN, N/Q 62,3%, PKP yBg");
+  EXPECT_EQ(chart.title, "Droga i czas hamowania — Masa 80 t, N/Q 62,3%");
 }
 
 TEST_F(BatchRun, SingleTestChartFollowsTheTestToItsStop) {

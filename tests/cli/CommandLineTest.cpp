@@ -144,6 +144,32 @@ TEST(CommandLine, StudyOptions) {
   EXPECT_FALSE(defaults.tornado);
 }
 
+// Each text of the title block by its printed name; a later one of a name replaces the earlier.
+TEST(CommandLine, SheetFieldsFillTheTitleBlock) {
+  const Request request = ParseCommandLine(
+      {"run", "--sheet", "s.pdf", "--sheet-field", "Opracował=J. Kowalski", "--sheet-field",
+       "Nr dokumentu=KH-12/2026", "--sheet-field=Data zatwierdzenia=2026-03-14", "--sheet-field",
+       "Rewizja=A", "--sheet-field", "Rewizja=B = druga", "--sheet-field", "Sprawdził="});
+  const charts::TSheetTitleBlock& block = request.sheetTitleBlock;
+  EXPECT_EQ(block.preparedBy, "J. Kowalski");
+  EXPECT_EQ(block.documentNumber, "KH-12/2026");
+  EXPECT_EQ(block.approvedOn, "2026-03-14");
+  EXPECT_EQ(block.revision, "B = druga");
+  EXPECT_EQ(block.checkedBy, "");
+  EXPECT_EQ(block.preparedOn, "");
+  EXPECT_TRUE(request.warnings.empty());
+}
+
+// The vehicle command takes what prepares the fields of a run, and nothing it would not use.
+TEST(CommandLine, VehicleTakesTheFieldsOfARun) {
+  const Request request = ParseCommandLine(
+      {"vehicle", "--preset", "111A", "--vehicle", "a.txt", "Mass=42", "--sweep", "--speed", "80"});
+  EXPECT_EQ(request.command, Command::Vehicle);
+  EXPECT_EQ(request.preset, &Preset111A);
+  EXPECT_EQ(request.vehicleFiles, (Arguments{"a.txt"}));
+  EXPECT_EQ(request.assignments, Assignments({"Mass=42", "SpeedSweep=1", "TestSpeed=80"}));
+}
+
 TEST(CommandLine, ListingsAndHelpNeedNoCommand) {
   const Request listing = ParseCommandLine({"--version", "--list-presets"});
   EXPECT_EQ(listing.command, Command::None);
@@ -248,7 +274,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "--seed needs a whole number from 0 to 18446744073709551615, not "
                      "'18446744073709551616'"},
         RejectedCase{{"study", "--threads", "0"},
-                     "--threads needs a whole number from 1 to 1024, not '0'"}));
+                     "--threads needs a whole number from 1 to 1024, not '0'"},
+        RejectedCase{{"run", "--sheet-field", "Opracowal=J. K."},
+                     "unknown sheet field 'Opracowal'; the fields are Nr dokumentu, Rewizja, "
+                     "Opracował, Data opracowania, Sprawdził, Data sprawdzenia, Zatwierdził, "
+                     "Data zatwierdzenia"},
+        RejectedCase{{"run", "--sheet-field", "J. Kowalski"},
+                     "--sheet-field needs NAME=TEXT, not 'J. Kowalski'"},
+        RejectedCase{{"run", "--sheet-field", "Rewizja=" + std::string(61, 'x')},
+                     "--sheet-field Rewizja takes one line of at most 60 characters, not '" +
+                         std::string(61, 'x') + "'"},
+        RejectedCase{{"run", "--sheet-field", "Rewizja=1\n2"},
+                     "--sheet-field Rewizja takes one line of at most 60 characters, not "
+                     "'1\n2'"},
+        RejectedCase{{"compare", "a", "b", "--sheet-field", "Rewizja=1"},
+                     "--sheet-field is not an option of compare"},
+        RejectedCase{{"vehicle", "--sheet", "s.pdf"}, "--sheet is not an option of vehicle"},
+        RejectedCase{{"vehicle", "--format", "csv"}, "--format is not an option of vehicle"}));
 
 // What the parser takes but doubts a script means: only the last of an option of one value
 // counts; options of many values and flags given twice are what they say.
@@ -282,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "--sample-ms sets the period of --history, which is not given"}},
         WarningCase{{"trace", "--history", "h.csv", "--sample-ms", "5"}, {}},
         WarningCase{{"run", "--history", "a.csv", "--history", "b.csv"},
-                    {"--history is given 2 times; only the last, 'b.csv', counts"}}));
+                    {"--history is given 2 times; only the last, 'b.csv', counts"}},
+        WarningCase{{"run", "--sheet-field", "Rewizja=1"},
+                    {"--sheet-field fills in the sheet of --sheet, which is not given"}}));
 
 TEST(CommandLine, StrictAndForceLarge) {
   const Request plain = ParseCommandLine({"run"});

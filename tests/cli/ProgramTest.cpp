@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/Version.h"
 #include "tests/cli/TemporaryFile.h"
+#include "tests/support/PdfWords.h"
 #include "tests/support/RunCommand.h"
+#include "tests/support/SheetLayout.h"
 #include "tests/support/StockRun.h"
 
 namespace tebus::cli {
@@ -69,15 +73,23 @@ TEST(Program, ChartsWithoutADisplayAndWithoutNoise) {
   }
 }
 
-// The calculation sheet holds every row the run printed and the SHA-256 of the vehicle's text.
+// The SHA-256 of standard input as sha256sum prints it.
+std::string Sha256Sum(const std::string& commandLine) {
+  return RunCommand(commandLine + " | sha256sum").out.substr(0, 64);
+}
+
+// The sheet of the 111A's series as its reader sees it: every row the run printed, every word
+// within the page's margins and the chart's type no larger than the tables', the title block as
+// given, the λ relation with its numbers, and the hash of the vehicle's text, which `tebus-cli
+// vehicle` prints for the same request.
 TEST(Program, CalculationSheetOfASeries) {
-  if (RunCommand("command -v pdftotext >/dev/null").status != 0) {
-    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-  }
+  if (PdfToTextMissing()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   const TemporaryFile err("err.txt");
   const TemporaryFile sheet("sheet.pdf");
   const CommandResult run =
-      Program("run --preset 111A --sweep --format tsv --sheet " + sheet.path(), err);
+      Program("run --preset 111A --sweep --format tsv --sheet " + sheet.path() +
+                  " --sheet-field 'Opracował=J. Kowalski' --sheet-field 'Nr dokumentu=KH-12/2026'",
+              err);
   ASSERT_EQ(run.status, 0) << err.Text();
   const std::string text = RunCommand("pdftotext -raw " + sheet.path() + " -").out;
   size_t rows = 0;
@@ -89,9 +101,116 @@ TEST(Program, CalculationSheetOfASeries) {
     start = end + 1;
   }
   EXPECT_EQ(rows, 21u);
-  EXPECT_NE(text.find("Skrót SHA-256 tekstu pojazdu: "), std::string::npos) << text;
-  EXPECT_NE(text.find("111A"), std::string::npos);
+
+  const std::vector<PdfPage> pages = PdfWords(sheet.path());
+  int chartPages = 0;
+  for (const std::string& fault : SheetLayoutFaults(pages, &chartPages)) ADD_FAILURE() << fault;
+  EXPECT_EQ(pages.size(), 2u);
+  EXPECT_EQ(chartPages, 1);
+  for (const char* piece :
+       {"Pojazd: 111A", "Droga i czas hamowania — 111A", "Nr dokumentu KH-12/2026",
+        "Opracował J. Kowalski", "Sprawdził", "Zatwierdził",
+        "λ = C / s − D = 52 840 / 349,14 − 10 = 141,3 % (UIC 544-1, pojazd, 100 km/h)",
+        "te = ta + tf / 2 = 0,502 + 3,705 / 2 = 2,354 s"}) {
+    EXPECT_NE(text.find(piece), std::string::npos) << piece;
+  }
+  const std::string hash =
+      Sha256Sum(std::string(TEBUS_CLI) + " vehicle --preset 111A --sweep 2>/dev/null");
+  EXPECT_NE(text.find("Skrót SHA-256 tekstu pojazdu (tebus-cli vehicle): " + hash),
+            std::string::npos)
+      << text;
   EXPECT_EQ(Program("run --sheet " + sheet.path() + ".png", err).status, 2);
+}
+
+// The hash of a sheet can be checked by anyone: of the file's bytes when the run's inputs are
+// exactly the one vehicle file read (sha256sum FILE), otherwise of the text `tebus-cli vehicle`
+// prints for the same arguments; the sheet names the vehicle as the chart does.
+struct SheetHashCase {
+  const char* name;
+  std::string arguments;  // after "run"; FILE stands for the vehicle file
+  bool ofTheFile;
+  std::string vehicle;  // as the sheet names it; FILE for the file's name
+};
+
+void PrintTo(const SheetHashCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SheetHash : public ::testing::TestWithParam<SheetHashCase> {};
+
+std::string Replaced(std::string text, const std::string& what, const std::string& by) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size())) {
+    text.replace(at, what.size(), by);
+  }
+  return text;
+}
+
+TEST_P(SheetHash, IsOfTheFileOrOfTheVehicleText) {
+  if (PdfToTextMissing()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const SheetHashCase& c = GetParam();
+  // The 111A with a comment and blanks, which its text written anew would not have.
+  const TemporaryFile file("wagon.txt",
+                           "# 111A\nMass = 40\nOwnMass=20\nCylinderCount = 2\nCylinderSize = 14\"\n"
+                           "MaxCylinderPressure = 3,9\nLeverRatio = 2\nRiggingRatio = 8\n"
+                           "BlockMaterial = 9\nRegimeR = 1\n");
+  const std::string fileName = file.path().substr(file.path().rfind('/') + 1);
+  const TemporaryFile err("err.txt");
+  const TemporaryFile sheet("sheet.pdf");
+  const std::string arguments = Replaced(c.arguments, "FILE", file.path());
+  const CommandResult run = Program("run " + arguments + " --sheet " + sheet.path(), err);
+  ASSERT_EQ(run.status, 0) << err.Text();
+  const std::string text = RunCommand("pdftotext -raw " + sheet.path() + " -").out;
+
+  const std::string expected =
+      c.ofTheFile
+          ? "Skrót SHA-256 pliku " + fileName +
+                " (sha256sum): " + RunCommand("sha256sum " + file.path()).out.substr(0, 64)
+          : "Skrót SHA-256 tekstu pojazdu (tebus-cli vehicle): " +
+                Sha256Sum(std::string(TEBUS_CLI) + " vehicle " + arguments + " 2>/dev/null");
+  EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  const std::string vehicle = Replaced(c.vehicle, "FILE", fileName);
+  EXPECT_NE(text.find("Pojazd: " + vehicle + "\n"), std::string::npos) << vehicle << "\n" << text;
+  EXPECT_NE(text.find("Hamowanie od 100,00 km/h — " + vehicle), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SheetHash,
+    ::testing::Values(
+        SheetHashCase{"FileAsRead", "--vehicle FILE", true, "FILE"},
+        // An assignment that gives what the file gives leaves the inputs the file's.
+        SheetHashCase{"FileWithItsOwnValue", "--vehicle FILE Mass=40", true, "FILE"},
+        // The preset's "AdjusterForce = 2" stays where the file gives no value, and the stock
+        // vehicle has "2,0": the inputs are not the file's alone.
+        SheetHashCase{"FileOverAPreset", "--preset 111A --vehicle FILE", false, "FILE (zmieniony)"},
+        SheetHashCase{"FileChanged", "--vehicle FILE Mass=41", false, "FILE (zmieniony)"},
+        SheetHashCase{"TwoFiles", "--vehicle FILE --vehicle FILE", true, "FILE"},
+        SheetHashCase{"Preset", "--preset 412Za-P", false, "412Za — P"},
+        SheetHashCase{"PresetChanged", "--preset 412Za-P Mass=22", false, "Masa 22 t, N/Q 61,8%"},
+        SheetHashCase{"Stock", "", false, "Masa 80 t, N/Q 62,3%"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A sheet records results: a run that gave none writes none, and says so.
+TEST(Program, NoSheetWithoutResults) {
+  const TemporaryFile err("err.txt");
+  const TemporaryFile sheet("sheet.pdf");
+  const CommandResult run = Program("run --format tsv --speed -5 --sheet " + sheet.path(), err);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(err.Text(), "tebus-cli: cannot write sheet '" + sheet.path() +
+                            "': the run gave no results to record\n");
+  EXPECT_FALSE(std::filesystem::exists(sheet.path()));
+}
+
+// What `tebus-cli vehicle` prints is a vehicle file that gives the same vehicle again.
+TEST(Program, VehicleTextReadsBackAsTheSameVehicle) {
+  const TemporaryFile err("err.txt");
+  const CommandResult text = Program("vehicle --preset 412Za-L Mass=79 --sweep", err);
+  ASSERT_EQ(text.status, 0) << err.Text();
+  EXPECT_EQ(err.Text(), "");
+  const TemporaryFile file("vehicle.txt", text.out);
+  EXPECT_EQ(Program("vehicle --vehicle " + file.path(), err).out, text.out);
+  EXPECT_EQ(Program("run --format tsv --vehicle " + file.path(), err).out,
+            Program("run --format tsv --preset 412Za-L Mass=79 --sweep", err).out);
 }
 
 TEST(Program, VehicleFromStandardInput) {

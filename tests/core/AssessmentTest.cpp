@@ -79,6 +79,11 @@ class BrakedWeight : public ::testing::TestWithParam<LambdaCase> {};
 TEST_P(BrakedWeight, FollowsTheRelation) {
   const LambdaCase& c = GetParam();
   EXPECT_TRUE(Figure(BrakedWeightPercentage(c.relation, c.speed, c.distance), c.lambda, 1e-9));
+  // The constants a sheet prints give λ again, at every speed the relation lists.
+  const std::optional<TBrakedWeightConstants> constants =
+      BrakedWeightConstants(c.relation, c.speed);
+  EXPECT_EQ(constants.has_value(), IsBrakedWeightSpeed(c.speed));
+  if (c.lambda) EXPECT_NEAR(constants->C / c.distance - constants->D, *c.lambda, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(HandComputed, BrakedWeight,
@@ -385,6 +390,13 @@ TEST_P(PresetFigures, From100KilometresPerHour) {
   EXPECT_TRUE(Figure(a.LambdaTrain, c.lambdaTrain, 1e-5));
   EXPECT_TRUE(Figure(a.PeakAdhesion, c.peakAdhesion, 1e-6));
   EXPECT_TRUE(Figure(a.PeakAdhesionSpeed, c.peakAdhesionSpeed, 1e-5));
+  // The terms a sheet prints give the peak demand again, to the last bit.
+  ASSERT_TRUE(a.PeakAdhesionTerms);
+  const TAdhesionTerms& terms = *a.PeakAdhesionTerms;
+  EXPECT_EQ(AdhesionDemand(terms.Mu, terms.BlockForce, terms.BlockCount, terms.Mass),
+            *a.PeakAdhesion);
+  EXPECT_EQ(terms.BlockCount, 16);
+  EXPECT_EQ(terms.Mass, PresetByName(c.preset)->Mass);
   // Emergency braking demands more than the usual design limit of 0.15 in the last metres.
   EXPECT_TRUE(ExceedsAdhesionLimit(a, kDefaultAdhesionLimit));
   EXPECT_FALSE(ExceedsAdhesionLimit(a, 0.3));

@@ -23,6 +23,8 @@
 #include "core/Presets.h"
 #include "core/Units.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PdfWords.h"
+#include "tests/support/SheetLayout.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/AssessmentTable.h"
 #include "ui/ChartWindow.h"
@@ -81,6 +83,8 @@ class DeskTest : public QObject {
   void chartOfOneTestIsItsHistory();
   void assessmentPageShowsTheCoresFigures();
   void sheetHoldsTheRowsAndTheHash();
+  void vehicleIsNamedAsTheCommandLineNamesIt_data();
+  void vehicleIsNamedAsTheCommandLineNamesIt();
   void csvExportIsTheCommandLinesCsv_data();
   void csvExportIsTheCommandLinesCsv();
   void compareOfTwoFilesOverlaysTwoNamedSeries();
@@ -360,8 +364,47 @@ void DeskTest::sheetHoldsTheRowsAndTheHash() {
   }
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(Contents(vehicle));
-  QVERIFY2(text.contains(QString::fromLatin1(hash.result().toHex())), qPrintable(text));
-  QVERIFY(text.contains("412Za"));
+  QVERIFY2(text.contains(QRegularExpression("Skrót SHA-256 pliku 412Za.txt \\(sha256sum\\): +" +
+                                            QString::fromLatin1(hash.result().toHex()))),
+           qPrintable(text));
+  QVERIFY(text.contains("Pojazd: 412Za.txt"));
+  // The window's sheet with its chart, on paper as the command line's.
+  int chartPages = 0;
+  for (const std::string& fault :
+       tebus::SheetLayoutFaults(tebus::PdfWords(sheet.toStdString()), &chartPages)) {
+    QFAIL(fault.c_str());
+  }
+  QCOMPARE(chartPages, 1);
+}
+
+void DeskTest::vehicleIsNamedAsTheCommandLineNamesIt_data() {
+  QTest::addColumn<QString>("arguments");  // of `tebus-cli run`, for the same vehicle
+  QTest::addColumn<QString>("title");
+  QTest::newRow("a preset") << "--preset 412Za-L"
+                            << "Droga i czas hamowania — 412Za — Ł";
+  QTest::newRow("a preset edited") << "--preset 412Za-L Mass=79"
+                                   << "Droga i czas hamowania — Masa 79 t, N/Q 61,3%";
+}
+
+// The chart window's title, the sheet's vehicle and `tebus-cli run --plot` name a vehicle never
+// saved alike: a preset by its caption, anything else by its mass and brake percentage.
+void DeskTest::vehicleIsNamedAsTheCommandLineNamesIt() {
+  QFETCH(QString, arguments);
+  QFETCH(QString, title);
+  auto window = ShownWindow(1);
+  QVERIFY(window);
+  window->Button3Click();
+  if (arguments.contains("Mass=79")) window->document().WriteText(V::Mass, "79");
+  window->document().WriteFlag(T::SpeedSweep, true);
+  RunTest(*window);
+  QCOMPARE(QString::fromStdString(window->desk().chartWindow().chart().title), title);
+
+  const QString chart = folder_.filePath("chart.svg");
+  QProcess cli;
+  cli.start(TEBUS_CLI, QStringList{"run", "--sweep", "--plot", chart} + arguments.split(' '));
+  QVERIFY(cli.waitForFinished(60000));
+  QCOMPARE(cli.exitCode(), 0);
+  QVERIFY2(QString::fromUtf8(Contents(chart)).contains(">" + title + "<"), qPrintable(title));
 }
 
 void DeskTest::csvExportIsTheCommandLinesCsv_data() {

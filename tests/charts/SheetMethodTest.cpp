@@ -1,0 +1,92 @@
+// The method of a sheet: each relation with the numbers of the assessment put in, as a reviewer
+// recomputes it by hand.
+
+#include "charts/SheetMethod.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/DecimalMarkScope.h"
+
+namespace tebus::charts {
+namespace {
+
+// The loaded 412Za from 100 km/h: 657,35 m in 37,78 s, its cylinder full 3,515 s after a delay of
+// 0,502 s; the peak demand of 0,246 at its last step.
+TTestAssessment Loaded412Za() {
+  TTestHistory history;
+  history.Delay = 0.501997;
+  history.FillingTime = 3.514894;
+  history.PeakAdhesion = 0.4 * 9.5 * 16 / (80 * kAdhesionGravity);
+  history.PeakAdhesionSpeed = 0.005802;
+  history.PeakAdhesionTerms =
+      TAdhesionTerms{.Mu = 0.4, .BlockForce = 9.5, .BlockCount = 16, .Mass = 80};
+  return AssessTest({.InitialSpeed = 100 / 3.6f, .Distance = 657.35f, .ElapsedTime = 37.78f},
+                    history, false);
+}
+
+std::string Relation(const std::vector<TSheetRelation>& method, const std::string& quantity) {
+  for (const TSheetRelation& row : method) {
+    if (row.quantity == quantity) return row.relation;
+  }
+  return "(none)";
+}
+
+TEST(SheetMethod, PutsTheNumbersOfTheAssessmentIntoEachRelation) {
+  const DecimalMarkScope comma(",");
+  const std::vector<TSheetRelation> method = MethodOf({Loaded412Za()}, false, "PKP yBg");
+  EXPECT_EQ(Relation(method, "Próba"),
+            "v₀ = 100,00 km/h = 27,778 m/s, droga s = 657,35 m, czas 37,78 s");
+  EXPECT_EQ(Relation(method, "λ pojazd [%]"),
+            "λ = C / s − D = 52 840 / 657,35 − 10 = 70,4 % (UIC 544-1, pojazd, 100 km/h)");
+  EXPECT_EQ(Relation(method, "λ pociąg [%]"),
+            "λ = C / s − D = 61 300 / 657,35 − 8,9 = 84,4 % (UIC 544-1, pociąg, 100 km/h)");
+  EXPECT_EQ(Relation(method, "te [s]"),
+            "te = ta + tf / 2 = 0,502 + 3,515 / 2 = 2,259 s (EN 14531-1; tf do 95 % najwyższego "
+            "ciśnienia)");
+  EXPECT_EQ(Relation(method, "ae [m/s²]"),
+            "ae = v₀² / (2 · (s − v₀ · te)) = 27,778² / (2 · (657,35 − 27,778 · 2,259)) = 0,649 "
+            "m/s² (EN 14531-1)");
+  EXPECT_EQ(Relation(method, "Przyczepność max [-]"),
+            "τ = μ · K · n / (m · g) = 0,400 · 9,50 · 16 / (80 · 9,81) = 0,077 przy 0,01 km/h, "
+            "najwięcej w próbie; nie przekracza granicy 0,15 (K siła na klocek, n klocki na oś × "
+            "osie, m masa całkowita)");
+  EXPECT_NE(Relation(method, "Tarcie klocka μ").find("„PKP yBg”"), std::string::npos);
+}
+
+// The test of the method is the first at a relation's speed, whatever came before it.
+TEST(SheetMethod, TakesTheFirstTestAtARelationsSpeed) {
+  const DecimalMarkScope comma(",");
+  TTestAssessment slower = Loaded412Za();
+  slower.Result.InitialSpeed = 95 / 3.6f;
+  const std::vector<TSheetRelation> series = MethodOf({slower, Loaded412Za()}, false, "PKP yBg");
+  EXPECT_NE(Relation(series, "Próba").find("100,00 km/h"), std::string::npos);
+  const std::vector<TSheetRelation> alone = MethodOf({slower}, false, "PKP yBg");
+  EXPECT_EQ(
+      Relation(alone, "λ pojazd [%]"),
+      "λ = C / s − D: UIC 544-1 podaje C i D dla 100, 120, 140 i 160 km/h, nie dla 95,00 km/h");
+  EXPECT_TRUE(MethodOf({}, false, "PKP yBg").empty());
+}
+
+// What cannot be computed says why, instead of a number.
+TEST(SheetMethod, SaysWhyAFigureIsMissing) {
+  const DecimalMarkScope comma(",");
+  TTestHistory nothing;
+  const TTestAssessment still =
+      AssessTest({.InitialSpeed = 100 / 3.6f, .Distance = 6000}, nothing, false);
+  const std::vector<TSheetRelation> method = MethodOf({still}, false, "PKP yBg");
+  EXPECT_EQ(Relation(method, "λ pojazd [%]"),
+            "λ = C / s − D = 52 840 / 6000,00 − 10 = -1,2 %, brak masy hamującej (UIC 544-1, "
+            "pojazd, 100 km/h)");
+  EXPECT_EQ(Relation(method, "te [s]"),
+            "te = ta + tf / 2: nie wyznaczono, ciśnienie w cylindrze nie wzrosło");
+  EXPECT_EQ(Relation(method, "ae [m/s²]"), "ae = v₀² / (2 · (s − v₀ · te)): nie wyznaczono bez te");
+  EXPECT_NE(
+      Relation(MethodOf({Loaded412Za()}, true, "PKP yBg"), "λ pojazd [%]").find("nastawieniu G"),
+      std::string::npos);
+}
+
+}  // namespace
+}  // namespace tebus::charts
