@@ -13,16 +13,12 @@
 #include "analysis/Comparison.h"
 #include "analysis/Study.h"
 #include "tests/support/DecimalMarkScope.h"
+#include "tests/support/SameBits.h"
 
 namespace tebus::analysis {
 namespace {
 
 using V = TVehicleParameters;
-
-bool SameBits(const std::optional<TTestResult>& a, const std::optional<TTestResult>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  return !a || std::memcmp(&*a, &*b, sizeof(TTestResult)) == 0;
-}
 
 // Runs `work` on a thread of its own that starts under `mark`, as the window starts its study,
 // while this thread sets a full stop and a comma in turn until the work is done.

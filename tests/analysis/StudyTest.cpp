@@ -12,16 +12,12 @@
 #include "analysis/Percentiles.h"
 #include "core/BrakingRun.h"
 #include "tests/support/DecimalMarkScope.h"
+#include "tests/support/SameBits.h"
 
 namespace tebus::analysis {
 namespace {
 
 using V = TVehicleParameters;
-
-bool SameBits(const std::optional<TTestResult>& a, const std::optional<TTestResult>& b) {
-  if (a.has_value() != b.has_value()) return false;
-  return !a || std::memcmp(&*a, &*b, sizeof(TTestResult)) == 0;
-}
 
 TTestResult NominalResult(FieldTable fields) {
   struct : TRunObserver {
