@@ -170,6 +170,21 @@ void TDesk::CloseWindows() {
 
 // --- The run -------------------------------------------------------------------------------------
 
+// Whether `inputs` are exactly what the file last opened or saved gives, read alone over the
+// stock vehicle as tebus-cli reads it (a file that sets some fields, opened over another
+// vehicle, is not the vehicle braked).
+bool TDesk::InputsAreTheFile(tebus::FieldTable& inputs) const {
+  const tebus::TDocumentOrigin& origin = document_.origin();
+  if (origin.path.empty()) return false;
+  tebus::FieldTable file;
+  try {
+    tebus::ApplyAssignments(file, tebus::ParseVehicleFile(origin.bytes, origin.path));
+  } catch (const tebus::Exception&) {
+    return false;
+  }
+  return tebus::SameInputs(file.contents(), inputs.contents());
+}
+
 // The hash that traces the sheet to its input: of the file's bytes when the vehicle is the file
 // as opened or saved, otherwise of the inputs written as a vehicle file.
 std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs) {
@@ -183,9 +198,10 @@ std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs
                  .series = false,
                  .chart = {}};
   const QString fileName = QFileInfo(currentFile()).fileName();
+  const bool asRead = InputsAreTheFile(run.inputs);
   run.vehicleName = tebus::charts::VehicleName(
-      run.inputs, {.fileName = fileName.toStdString(), .asRead = !document_.unsaved()});
-  if (!document_.origin().path.empty() && !document_.unsaved()) {
+      run.inputs, {.fileName = fileName.toStdString(), .asRead = asRead});
+  if (asRead) {
     run.hashSubject = tebus::charts::FileHashSubject(fileName.toStdString());
     run.hash = document_.origin().sha256;
   } else {

@@ -115,6 +115,7 @@ class TDesk : public QObject {
   };
 
   void AddButtons(QWidget& page);
+  bool InputsAreTheFile(tebus::FieldTable& inputs) const;
   void FillFileMenu();
   void Remember(const QString& path);
   // Whether a sheet or an export of the last run may go on: there is one, and it was made of the

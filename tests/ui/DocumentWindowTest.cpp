@@ -117,6 +117,8 @@ class DocumentWindowTest : public QObject {
   void undoAfterAPresetGivesBackTheTypedVehicle();
   void fileKeysActAfterTheMenuWasOpened();
   void sheetAfterAnEditIsThatOfTheRun();
+  void sheetHashesTheFileOnlyWhenItIsTheVehicle_data();
+  void sheetHashesTheFileOnlyWhenItIsTheVehicle();
   void noSheetOrExportWithoutARun();
   void handWrittenFileIsSavedAsItWasWritten();
   void chartWindowClosesWithTheMainWindow();
@@ -254,6 +256,36 @@ void DocumentWindowTest::sheetAfterAnEditIsThatOfTheRun() {
   QVERIFY(text.contains("Dane pojazdu zmieniono po teście: wyniki dotyczą danych z godz. "));
   QVERIFY(text.contains("62,3%"));  // the N/Q of 80 t, not the 85,9 % of 58 t
   QVERIFY(!text.contains("85,9%"));
+}
+
+void DocumentWindowTest::sheetHashesTheFileOnlyWhenItIsTheVehicle_data() {
+  QTest::addColumn<bool>("overAPreset");
+  QTest::newRow("opened over the stock vehicle") << false;
+  QTest::newRow("opened over the 111A") << true;
+}
+
+// A file that sets the mass alone is the vehicle braked only when opened over the stock vehicle,
+// as tebus-cli reads it: then the sheet hashes its bytes (sha256sum agrees), else the inputs.
+void DocumentWindowTest::sheetHashesTheFileOnlyWhenItIsTheVehicle() {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+  QFETCH(bool, overAPreset);
+  const QByteArray bytes = "# only the mass\nMass = 58\n";
+  const QString path = folder_.filePath("mass.txt");
+  WriteFile(path, bytes);
+  auto window = ShownWindow(1);
+  QVERIFY(window);
+  if (overAPreset) PresetButton(*window, tebus::Preset111A)->click();
+  window->desk().askAboutUnsaved = [] { return TUnsavedAnswer::Discard; };
+  window->desk().OpenFile(path);
+  tebus::FieldTable atRun = window->document().Snapshot();
+  RunHandler([&] { window->Button1Click(); });
+  const QString sheet = folder_.filePath("mass.pdf");
+  window->desk().WriteSheetFile(sheet);
+  const QString text = PdfText(sheet);
+  const QString fileHash = QString::fromStdString(Sha256(bytes.toStdString()));
+  const QString inputsHash = QString::fromStdString(Sha256(tebus::VehicleFileText(atRun)));
+  QCOMPARE(text.contains(fileHash), !overAPreset);
+  QCOMPARE(text.contains(inputsHash), overAPreset);
 }
 
 // Without a run there is nothing to write: the user is told before any file dialog opens.
