@@ -29,6 +29,7 @@
 #include "ui/ChartWindow.h"
 #include "ui/HandlerErrors.h"
 #include "ui/ScatterDialog.h"
+#include "ui/SheetTitleDialog.h"
 #include "ui/WindowFiles.h"
 
 namespace {
@@ -140,6 +141,8 @@ void TDesk::FillFileMenu() {
                        [this] { RunHandler([this] { Compare(); }); });
   fileMenu_->addAction(QStringLiteral("Rozrzut…"), this,
                        [this] { RunHandler([this] { Scatter(); }); });
+  fileMenu_->addAction(QStringLiteral("Metryka karty…"), this,
+                       [this] { RunHandler([this] { EditTitleBlock(); }); });
   fileMenu_->addSeparator();
   const QStringList recent = RecentVehicleFiles();
   if (recent.isEmpty())
@@ -328,8 +331,17 @@ bool TDesk::MayWriteRunResults(const QString& what) {
   return confirmEditedAfterRun(EditedAfterRunLine());
 }
 
+// The title block is asked once, before the first sheet; "Metryka karty…" changes it later.
+bool TDesk::EditTitleBlock() {
+  TSheetTitleDialog dialog(StoredTitleBlock(), &window_);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  StoreTitleBlock(dialog.block());
+  return true;
+}
+
 void TDesk::WriteSheet() {
   if (!MayWriteRunResults(QStringLiteral("do karty"))) return;
+  if (!TitleBlockAsked() && !EditTitleBlock()) return;
   const QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Karta obliczeniowa"),
                                                     QStringLiteral("karta.pdf"),
                                                     QStringLiteral("Dokument PDF (*.pdf)"));
@@ -345,6 +357,7 @@ void TDesk::WriteSheetFile(const QString& path) {
   static_cast<tebus::charts::TSheetTexts&>(sheet) = tebus::charts::SheetTextsOf(
       lastRun_->inputs, lastRun_->tests, lastRun_->series, lastRun_->vehicleName);
   sheet.dateTime = tebus::charts::SheetDateTime();
+  sheet.titleBlock = StoredTitleBlock();
   sheet.hashSubject = lastRun_->hashSubject;
   sheet.vehicleHash = lastRun_->hash;
   if (!SameInputs(lastRun_->inputs.contents(), document_.contents())) {

@@ -82,7 +82,11 @@ class TDesk : public QObject {
   // The chart window, shown and raised.
   void ShowChart();
   TChartWindow& chartWindow() { return *chartWindow_; }
-  // The calculation sheet of the last run as PDF; the variant without a path asks for one.
+  // The sheet's title block (document number, names, dates), asked for and kept in the user's
+  // settings; false when the user cancelled.
+  bool EditTitleBlock();
+  // The calculation sheet of the last run as PDF, with the kept title block; the variant without
+  // a path asks for one (and, before the first sheet, for the title block).
   void WriteSheet();
   void WriteSheetFile(const QString& path);
 

@@ -25,6 +25,7 @@
 #include "ui/ChartWindow.h"
 #include "ui/Desk.h"
 #include "ui/HandlerErrors.h"
+#include "ui/SheetTitleDialog.h"
 #include "ui/WindowFiles.h"
 
 using tebus::TFieldId;
@@ -120,6 +121,7 @@ class DocumentWindowTest : public QObject {
   void sheetHashesTheFileOnlyWhenItIsTheVehicle_data();
   void sheetHashesTheFileOnlyWhenItIsTheVehicle();
   void noSheetOrExportWithoutARun();
+  void keptTitleBlockStandsOnTheSheet();
   void handWrittenFileIsSavedAsItWasWritten();
   void chartWindowClosesWithTheMainWindow();
   void captionsAreTheFieldLabels();
@@ -329,6 +331,27 @@ void DocumentWindowTest::handWrittenFileIsSavedAsItWasWritten() {
   QByteArray changed = written;
   changed.replace("=  80   #", "=  58   #");
   QVERIFY(Contents(path).startsWith(changed));
+}
+
+// What the title-block dialog gives is kept in the user's settings and signed on every sheet;
+// a control character typed or pasted into it cannot reach the page.
+void DocumentWindowTest::keptTitleBlockStandsOnTheSheet() {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+  auto window = ShownWindow(1);
+  QVERIFY(window);
+  TSheetTitleDialog dialog(StoredTitleBlock(), window.get());
+  dialog.field(0).setText("KH-12/2026");
+  dialog.field(2).setText(QStringLiteral(" J.\tKowalski "));
+  StoreTitleBlock(dialog.block());
+  QVERIFY(TitleBlockAsked());
+  QCOMPARE(StoredTitleBlock().preparedBy, std::string("J. Kowalski"));
+
+  RunHandler([&] { window->Button1Click(); });
+  const QString sheet = folder_.filePath("signed.pdf");
+  window->desk().WriteSheetFile(sheet);
+  const QString text = PdfText(sheet);
+  QVERIFY2(text.contains("KH-12/2026"), qPrintable(text));
+  QVERIFY(text.contains("J. Kowalski"));
 }
 
 void DocumentWindowTest::chartWindowClosesWithTheMainWindow() {
