@@ -73,10 +73,6 @@ bool OnThePages(TFieldId field) {
   return !tebus::DescriptionOf(field).control.empty();
 }
 
-bool IsMarkable(TFieldId field) {
-  return tebus::DescriptionOf(field).kind == TFieldKind::Text;
-}
-
 // The entries of a list field, as the core numbers them.
 QStringList ListItems(const tebus::TFieldDescription& field) {
   QStringList list;

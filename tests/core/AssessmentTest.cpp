@@ -83,7 +83,9 @@ TEST_P(BrakedWeight, FollowsTheRelation) {
   const std::optional<TBrakedWeightConstants> constants =
       BrakedWeightConstants(c.relation, c.speed);
   EXPECT_EQ(constants.has_value(), IsBrakedWeightSpeed(c.speed));
-  if (c.lambda) EXPECT_NEAR(constants->C / c.distance - constants->D, *c.lambda, 1e-9);
+  if (c.lambda) {
+    EXPECT_NEAR(constants->C / c.distance - constants->D, *c.lambda, 1e-9);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(HandComputed, BrakedWeight,

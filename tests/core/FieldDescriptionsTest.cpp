@@ -27,7 +27,9 @@ TEST(FieldDescriptions, EveryFieldIsDescribedWhole) {
     EXPECT_FALSE(field.title.empty());
     EXPECT_TRUE(field.toolTip.starts_with(std::string(field.label) + " "));
     EXPECT_EQ(field.kind == TFieldKind::ItemIndex, !field.items.empty());
-    if (field.kind != TFieldKind::Text) EXPECT_TRUE(field.unit.empty());
+    if (field.kind != TFieldKind::Text) {
+      EXPECT_TRUE(field.unit.empty());
+    }
     if (field.kind == TFieldKind::ItemIndex) {
       EXPECT_LT(static_cast<std::size_t>(field.defaultIndex), field.items.size());
     }

@@ -282,7 +282,7 @@ TEST(VehicleFileLines, EveryLineEndEndsALine) {
   const std::vector<TAssignment> expected = ParseVehicleFile(unix, "f");
   ASSERT_EQ(expected.size(), 3u);
   EXPECT_EQ(expected[2].source, "f:5");
-  for (const std::string written :
+  for (const std::string& written :
        {WithWindowsLineEnds(unix),
         std::string("Mass = 58\r# comment\rOwnMass = 30\r\rTestSpeed = 80\r"),
         std::string("Mass = 58\r\n# comment\rOwnMass = 30\n\r\nTestSpeed = 80")}) {
