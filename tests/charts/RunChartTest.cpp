@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::vector<TTestAssessment> Tests(std::initializer_list<TTestResult> results) {
   std::vector<TTestAssessment> tests;
-  for (const TTestResult& result : results) tests.push_back({.Result = result});
+  for (const TTestResult& result : results) {
+    TTestAssessment test;
+    test.Result = result;
+    tests.push_back(test);
+  }
   return tests;
 }
 
