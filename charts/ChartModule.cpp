@@ -11,14 +11,12 @@ namespace tebus::charts {
 
 namespace {
 
-// QApplication keeps a reference to its argument count for its whole life. The platform is
-// chosen here, before the application exists, whatever QT_QPA_PLATFORM says: a chart written to
-// a file needs no display, and a display named but not reachable would abort the program.
-int applicationArgc = 3;
+// The platform is chosen before the application exists, whatever QT_QPA_PLATFORM says: a chart
+// written to a file needs no display, and a display named but not reachable would abort the
+// program.
 char applicationName[] = "tebus-cli";
 char platformOption[] = "-platform";
 char platformName[] = "offscreen";
-char* applicationArgv[] = {applicationName, platformOption, platformName, nullptr};
 
 // Qt's notes about the environment ("XDG_RUNTIME_DIR not set") mean nothing for a file, and a
 // script would have to filter them out of standard error. Critical and fatal messages still pass.
@@ -30,12 +28,15 @@ void QuietMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
 
 // QCustomPlot is a widget, so drawing needs a QApplication; tebus-cli has none of its own. It
 // lives for one drawing: a static one would be destroyed after Qt's own statics at exit.
+// QApplication takes the options it knows out of its arguments and keeps a reference to their
+// count for its whole life, so each application gets its own fresh copy: the second drawing of a
+// run (a chart, then a sheet) is made offscreen as the first.
 class OffscreenApplication {
  public:
   OffscreenApplication() {
     if (QCoreApplication::instance() != nullptr) return;
     qtDefaultHandler = qInstallMessageHandler(QuietMessageHandler);
-    application_ = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    application_ = std::make_unique<QApplication>(argc_, argv_);
   }
   ~OffscreenApplication() {
     if (!application_) return;
@@ -46,6 +47,8 @@ class OffscreenApplication {
   OffscreenApplication& operator=(const OffscreenApplication&) = delete;
 
  private:
+  int argc_ = 3;
+  char* argv_[4] = {applicationName, platformOption, platformName, nullptr};
   std::unique_ptr<QApplication> application_;
 };
 

@@ -73,6 +73,19 @@ TEST(Program, ChartsWithoutADisplayAndWithoutNoise) {
   }
 }
 
+// A chart and a sheet in one run: each drawing is made without a display, the second as the first.
+TEST(Program, ChartAndSheetOfOneRunWithoutADisplay) {
+  const TemporaryFile err("err.txt");
+  const TemporaryFile chart("both.svg");
+  const TemporaryFile sheet("both.pdf");
+  const CommandResult run =
+      Program("run --format tsv --plot " + chart.path() + " --sheet " + sheet.path(), err);
+  EXPECT_EQ(run.status, 0) << err.Text();
+  EXPECT_EQ(err.Text(), "");
+  EXPECT_GT(chart.Text().size(), 1000u);
+  EXPECT_TRUE(sheet.Text().starts_with("%PDF"));
+}
+
 // The SHA-256 of standard input as sha256sum prints it.
 std::string Sha256Sum(const std::string& commandLine) {
   return RunCommand(commandLine + " | sha256sum").out.substr(0, 64);
