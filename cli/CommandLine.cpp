@@ -398,6 +398,8 @@ Request ParseCommandLine(const std::vector<std::string>& args) {
   const bool listing =
       request.help || request.version || request.listPresets || request.listMaterials;
   if (request.command == Command::None && !listing) throw UsageError("no command given");
+  // "compare --help" asks for the help, not for the command's arguments.
+  if (request.help) return request;
   if (request.command == Command::Friction && request.arguments.size() != 4) {
     throw UsageError("friction needs four arguments: M V K T");
   }

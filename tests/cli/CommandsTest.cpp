@@ -74,6 +74,15 @@ TEST(ForceCommandFailure, NamesTheFieldThatDidNotConvert) {
   }
 }
 
+// Help after a command shows the help, whatever the command would need.
+TEST(CommandHelp, EveryCommandShowsTheHelp) {
+  for (const char* line : {"compare --help", "friction --help", "study -h", "run --help"}) {
+    const CommandResult result = Cli(line);
+    EXPECT_EQ(result.status, 0) << line;
+    EXPECT_TRUE(result.out.starts_with("Usage: tebus-cli")) << line;
+  }
+}
+
 TEST(ForceCommandMark, FullStopMarkRejectsTheStockCommaTexts) {
   EXPECT_EQ(Cli("--decimal-mark . force").out, "Nacisk 0\nN/Q 0%\nHighlight off\n");
   EXPECT_EQ(Cli("--decimal-mark . --preset 412Za-L force").out,
