@@ -49,6 +49,8 @@ const char* CommandName(Command command) {
       return "compare";
     case Command::Study:
       return "study";
+    case Command::Vehicle:
+      return "vehicle";
     case Command::None:
       break;
   }
@@ -102,8 +104,10 @@ std::vector<std::string> Written(const Request& request) {
                        request.command == Command::Study;
   if (braking) {
     args.push_back(std::string("--format=") + FormatName(request.format));
-    for (const std::string& path : request.vehicleFiles) args.push_back("--vehicle=" + path);
     if (!request.plotPath.empty()) args.push_back("--plot=" + request.plotPath);
+  }
+  if (braking || request.command == Command::Vehicle) {
+    for (const std::string& path : request.vehicleFiles) args.push_back("--vehicle=" + path);
   }
   if (request.command == Command::Run) {
     if (!request.sheetPath.empty()) args.push_back("--sheet=" + request.sheetPath);
@@ -141,8 +145,8 @@ void CheckRequest(const Request& request, const std::string& line) {
       request.help || request.version || request.listPresets || request.listMaterials;
   Require(request.command != Command::None || listing,
           "a parsed command line names a command or asks for a listing", line);
-  Require(request.command != Command::Friction || request.arguments.size() == 4,
-          "friction has its four arguments", line);
+  Require(request.command != Command::Friction || request.help || request.arguments.size() == 4,
+          "friction has its four arguments (unless the help is asked for)", line);
   Require(!request.decimalMark.empty() &&
               tebus::FirstUtf8Character(request.decimalMark).size() == request.decimalMark.size(),
           "the decimal mark is one character", line);

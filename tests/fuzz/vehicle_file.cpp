@@ -17,11 +17,23 @@
 #include "core/Assignment.h"
 #include "core/DecimalText.h"
 #include "core/FieldTable.h"
+#include "core/TextLines.h"
 #include "core/VehicleFile.h"
 #include "tests/fuzz/CalculatorCheck.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 namespace {
+
+// The lines a reader counts: each line end (LF, CR LF or a lone CR) ends one.
+size_t LineCount(std::string_view content) {
+  size_t lines = 1;
+  for (size_t at = 0; at < content.size();) {
+    const tebus::TTextLine line = tebus::LineAt(content, at);
+    if (!line.end.empty()) ++lines;
+    at += line.text.size() + line.end.size();
+  }
+  return lines;
+}
 
 using tebus::fuzz::Require;
 
@@ -57,14 +69,14 @@ void CheckError(std::string_view content, const std::string& message) {
   Require(colon != std::string::npos && !line.empty() &&
               std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }),
           "an error names the line", message);
-  const auto lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+  const auto lines = LineCount(content);
   Require(line.size() <= 20 && std::stoull(line) >= 1 && std::stoull(line) <= lines,
           "an error names a line the file has", message);
 }
 
 void CheckAssignments(std::string_view content,
                       const std::vector<tebus::TAssignment>& assignments) {
-  const auto lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+  const auto lines = LineCount(content);
   size_t previousLine = 0;
   tebus::FieldTable fields;
   for (const tebus::TAssignment& assignment : assignments) {
@@ -88,11 +100,15 @@ void CheckAssignments(std::string_view content,
   tebus::fuzz::CheckCalculatorResults(fields);
 }
 
+// Every line end (a line feed, a carriage return and line feed, a lone carriage return) written
+// as a carriage return and line feed.
 std::string WithWindowsLineEnds(std::string_view content) {
   std::string converted;
-  for (const char c : content) {
-    if (c == '\n') converted += '\r';
-    converted += c;
+  for (std::size_t at = 0; at < content.size();) {
+    const tebus::TTextLine line = tebus::LineAt(content, at);
+    converted += line.text;
+    if (!line.end.empty()) converted += "\r\n";
+    at += line.text.size() + line.end.size();
   }
   return converted;
 }
