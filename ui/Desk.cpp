@@ -192,7 +192,6 @@ bool TDesk::InputsAreTheFile(tebus::FieldTable& inputs) const {
 // as opened or saved, otherwise of the inputs written as a vehicle file.
 std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs) {
   TRunRecord run{.inputs = inputs,
-                 .revision = document_.revision(),
                  .time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
                  .vehicleName = {},
                  .hashSubject = {},

@@ -108,8 +108,7 @@ class TDesk : public QObject {
   // What a run braked and computed, for the sheet and the export.
   struct TRunRecord {
     tebus::FieldTable inputs;
-    unsigned long long revision = 0;  // the document's when the run started
-    QString time;                     // "14:03:12"
+    QString time;  // "14:03:12"
     std::string vehicleName;
     std::string hashSubject;  // charts::FileHashSubject or charts::kVehicleTextHashSubject
     std::string hash;

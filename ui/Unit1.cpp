@@ -82,17 +82,6 @@ QStringList ListItems(const tebus::TFieldDescription& field) {
 
 using tebus::IsVehicleField;
 
-// A key the window's own undo and redo take, which an edit field would otherwise take for its
-// own undo of its text alone.
-bool IsDocumentUndoKey(const QKeyEvent& key) {
-  const QKeySequence pressed(key.keyCombination());
-  for (QKeySequence::StandardKey standard : {QKeySequence::Undo, QKeySequence::Redo}) {
-    if (QKeySequence::keyBindings(standard).contains(pressed)) return true;
-  }
-  return pressed == QKeySequence(Qt::CTRL | Qt::Key_Y) ||
-         pressed == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-}
-
 // Turns a handler into a slot whose errors go to the error display instead of unwinding
 // through Qt.
 template <typename Handler>
@@ -312,6 +301,14 @@ void TForm1::AddActions() {
       {action("Open"), action("Save"), action("SaveAs"), action("Undo"), action("Redo")});
 }
 
+// A key of the window's undo or redo, which an edit field would otherwise take for the undo of
+// its own text alone.
+bool TForm1::IsUndoOrRedoKey(const QKeyEvent& key) const {
+  const QKeySequence pressed(key.keyCombination());
+  return action("Undo")->shortcuts().contains(pressed) ||
+         action("Redo")->shortcuts().contains(pressed);
+}
+
 QAction* TForm1::action(const QString& name) const {
   auto* found = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
   if (found == nullptr) throw std::logic_error("the window has no action " + name.toStdString());
@@ -357,7 +354,7 @@ bool TForm1::IsResultField(const QObject* control) const {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Undo and redo are the document's: an edit field does not claim their keys for its own.
   if (event->type() == QEvent::ShortcutOverride &&
-      IsDocumentUndoKey(*static_cast<QKeyEvent*>(event))) {
+      IsUndoOrRedoKey(*static_cast<QKeyEvent*>(event))) {
     return true;
   }
   if (event->type() == QEvent::KeyRelease && IsKeyUpSource(watched)) {

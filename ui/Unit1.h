@@ -160,6 +160,7 @@ class TForm1 : public QWidget, public tebus::TRunObserver, private tebus::TDocum
   void OnKeyRelease(QKeyEvent* event);
   bool IsKeyUpSource(const QObject* control) const;
   bool IsResultField(const QObject* control) const;
+  bool IsUndoOrRedoKey(const QKeyEvent& key) const;
 
   QLineEdit* EditOf(tebus::TFieldId field) const;
   QComboBox* ComboBoxOf(tebus::TFieldId field) const;
