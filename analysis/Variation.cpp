@@ -52,8 +52,7 @@ double StandardNormalQuantile(double p) {
 }  // namespace
 
 bool IsVariableField(TFieldId field) {
-  // A cylinder size is a name from a table ("16\""), not a number.
-  if (DescriptionOf(field).kind != TFieldKind::Text || field == V::CylinderSize) return false;
+  if (!HoldsNumber(field)) return false;
   return !IsCalculatorResult(field);
 }
 

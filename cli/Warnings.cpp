@@ -2,6 +2,7 @@
 
 #include "cli/UsageError.h"
 #include "core/DecimalText.h"
+#include "core/FrictionLaw.h"
 #include "core/Quoted.h"
 #include "core/Vehicle.h"
 
@@ -60,6 +61,14 @@ std::vector<std::string> FieldWarnings(TrackedFields& fields) {
       warnings.push_back(DescribeField(fields, field.id) + ": not an item of its list, " +
                          ItemsText(field));
     }
+  }
+  // The list's last item without a law computes no coefficient, as an index outside the list:
+  // μ keeps the value it starts every run with, 1.
+  if (fields.ReadItemIndex(V::BlockMaterial) == kOwnFrictionLaw &&
+      NoFrictionLaw(fields.ReadText(V::FrictionLaw))) {
+    warnings.push_back(DescribeField(fields, V::BlockMaterial) +
+                       ": \"Własne prawo tarcia\" without a FrictionLaw: no law applies and the "
+                       "friction coefficient stays 1");
   }
   if (CylinderArea(fields.ReadText(V::CylinderSize)) == 0) {
     warnings.push_back(DescribeField(fields, V::CylinderSize) + ": not one of " +

@@ -2,13 +2,16 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "core/DecimalText.h"
 #include "core/Errors.h"
 #include "core/FaultFlags.h"
 #include "core/Friction.h"
+#include "core/FrictionLaw.h"
 #include "core/TrackProfile.h"
 #include "core/Units.h"
 #include "core/Vehicle.h"
@@ -148,20 +151,22 @@ class TInputSnapshot {
 };
 
 // What a run may compute beyond a step on level track with the formulas' own friction, read once
-// per run: the gradient under the vehicle and the scale of the friction coefficient. Single
-// precision, as the run holds every value it reads once.
+// per run: the gradient under the vehicle, the scale of the friction coefficient and the user's
+// friction law. Single precision, as the run holds every value it reads once.
 struct TStepAdditions {
   float Mass = 0;  // t, the static mass, whose weight the gradient takes along the track
   float FrictionScale = 1;
   TTrackProfile::Position track;
+  const TFrictionLaw* law = nullptr;
 };
 
 // Which of the additions a step computes. A step without them is the level-track step, instruction
 // for instruction: the choice is made once per test, not in the step.
-template <bool Gradient, bool ScaledFriction>
+template <bool Gradient, bool ScaledFriction, bool OwnLaw>
 struct TStepKind {
   static constexpr bool kGradient = Gradient;
   static constexpr bool kScaledFriction = ScaledFriction;
+  static constexpr bool kOwnLaw = OwnLaw;
 };
 
 // After the first half second the cylinder follows 2.53 times the pipe pressure drop at no
@@ -194,6 +199,23 @@ template <class N>
              s.Speed * kKilometresPerHourPerMetrePerSecond * kTenth +
          N(kMassSpeedResistance) * s.EffectiveMass * kThousandth * s.Speed *
              kKilometresPerHourPerMetrePerSecond * kTenth;
+}
+
+// The friction coefficient of the step's material: the user's law for its item, when the run has
+// one, else the material's formula (none for an index outside the formulas: μ keeps its value).
+template <class Kind, class N, class Inputs>
+[[gnu::always_inline]] inline std::optional<float> StepFriction(const TRunStateOf<N>& s, Inputs& in,
+                                                                TFrictionMemory& frictionMemory,
+                                                                const TStepAdditions& additions) {
+  const int material = in.BlockMaterial();
+  if constexpr (Kind::kOwnLaw) {
+    if (material == kOwnFrictionLaw) {
+      return ToSingle(
+          FrictionOfLaw(*additions.law, InKilometresPerHour<N>(s.Speed), N(s.BlockForce)));
+    }
+  }
+  return FrictionCoefficient<N::kFaultCheck>(material, s.Speed.value(), s.BlockForce.value(),
+                                             s.ElapsedTime.value(), frictionMemory);
 }
 
 // One millisecond of braking. Every state value is rounded to single precision as it is
@@ -229,9 +251,7 @@ void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
                  efficiency;
 
   // The speed before this step's retardation and the time before its advance.
-  const std::optional<float> mu =
-      FrictionCoefficient<N::kFaultCheck>(in.BlockMaterial(), s.Speed.value(), s.BlockForce.value(),
-                                          s.ElapsedTime.value(), frictionMemory);
+  const std::optional<float> mu = StepFriction<Kind>(s, in, frictionMemory, additions);
   if (mu) {
     if constexpr (Kind::kScaledFriction) {
       s.Mu = N(*mu) * N(additions.FrictionScale);
@@ -307,11 +327,12 @@ class BrakingRun {
  private:
   Ext Read(TFieldId field) { return ReadNumber(fields_, field); }
 
-  // The friction scale, then the gradient (only when the run is given no track). A scale of 1
-  // and a level track add nothing to a step.
+  // The friction scale, the user's friction law, then the gradient (only when the run is given no
+  // track). A scale of 1, a built-in formula and a level track add nothing to a step.
   void ReadAdditions(Ext mass) {
     additions_.FrictionScale = Single(Read(V::FrictionScale)).value();
     scaledFriction_ = additions_.FrictionScale != 1;
+    ReadFrictionLaw();
     if (options_.track == nullptr) {
       const Single gradient = Read(T::Gradient);
       fieldTrack_ = UniformTrack(gradient.value(), fields_.ReadText(T::Gradient));
@@ -320,6 +341,54 @@ class BrakingRun {
     onGradient_ = !track.level();
     additions_.track = TTrackProfile::Position(track);
     if (onGradient_) additions_.Mass = Single(mass).value();
+  }
+
+  // The law of the item "Własne prawo tarcia", refused before the first step when it gives a
+  // negative, infinite or undefined μ where the run will use it. Without a law the item is an
+  // index without a formula, as it always was: μ keeps its value.
+  void ReadFrictionLaw() {
+    if (fields_.ReadItemIndex(V::BlockMaterial) != kOwnFrictionLaw) return;
+    const std::string text = fields_.ReadText(V::FrictionLaw);
+    if (NoFrictionLaw(text)) return;
+    frictionLaw_ = ParseFrictionLaw(text);
+    if (const std::optional<TFrictionLawRange> range = FrictionLawRange()) {
+      RefuseFrictionLawOutside(*frictionLaw_, *range);
+    }
+    additions_.law = &*frictionLaw_;
+  }
+
+  // The speeds and block forces the run's steps may meet: up to the series' highest initial
+  // speed, and from the force at an empty cylinder to that at the maximum pressure and the one
+  // filling step that may pass it. Nothing when a field does not read or the forces are not
+  // finite: the steps then raise that error themselves.
+  std::optional<TFrictionLawRange> FrictionLawRange() {
+    try {
+      const long double area = s_.CylinderArea.value();
+      const long double blocks = s_.BlocksPerAxle.value();
+      const long double axles = s_.AxleCount.value();
+      const long double spring = Read(V::SpringForce).value();
+      const long double cylinders = Read(V::CylinderCount).value();
+      const long double ratio = Read(V::RiggingRatio).value();
+      const long double adjuster = Read(V::AdjusterForce).value();
+      const long double efficiency = Read(V::RiggingEfficiency).value();
+      const auto blockForce = [&](long double pressure) {
+        return ((pressure * area - spring) * cylinders * ratio / blocks / axles -
+                kAdjusterShare * adjuster) *
+               efficiency;
+      };
+      const TFrictionLawRange range{
+          .maxSpeedKmh =
+              Read(T::TestSpeed).value() + kSeriesTolerance * kKilometresPerHourPerMetrePerSecond,
+          .minBlockForce = blockForce(0),
+          .maxBlockForce = blockForce(s_.MaxCylinderPressure.value() + kTimeStep)};
+      if (!std::isfinite(range.minBlockForce) || !std::isfinite(range.maxBlockForce) ||
+          !std::isfinite(range.maxSpeedKmh)) {
+        return std::nullopt;
+      }
+      return range;
+    } catch (const Exception&) {
+      return std::nullopt;
+    }
   }
 
   Ext TestSpeedInMetresPerSecond() {
@@ -341,15 +410,9 @@ class BrakingRun {
 
     Probe(0, s_.Speed);
     if (onGradient_) {
-      if (scaledFriction_) {
-        StepUntilStopped<TStepKind<true, true>>();
-      } else {
-        StepUntilStopped<TStepKind<true, false>>();
-      }
-    } else if (scaledFriction_) {
-      StepUntilStopped<TStepKind<false, true>>();
+      StepWithScale<true>();
     } else {
-      StepUntilStopped<TStepKind<false, false>>();
+      StepWithScale<false>();
     }
 
     const TTestResult result{s_.InitialSpeed.value(), s_.Distance.value(), s_.ElapsedTime.value(),
@@ -358,6 +421,24 @@ class BrakingRun {
     observer_.AddResultRow(ResultRow(result));
     const Ext testSpeed = Read(T::TestSpeed);
     observer_.SetOverallProgress(OverallProgress(s_.InitialSpeed.value(), testSpeed));
+  }
+
+  template <bool Gradient>
+  void StepWithScale() {
+    if (scaledFriction_) {
+      StepWithLaw<Gradient, true>();
+    } else {
+      StepWithLaw<Gradient, false>();
+    }
+  }
+
+  template <bool Gradient, bool ScaledFriction>
+  void StepWithLaw() {
+    if (additions_.law != nullptr) {
+      StepUntilStopped<TStepKind<Gradient, ScaledFriction, true>>();
+    } else {
+      StepUntilStopped<TStepKind<Gradient, ScaledFriction, false>>();
+    }
   }
 
   template <class Kind>
@@ -370,11 +451,13 @@ class BrakingRun {
         const Single cylinderBeforeStep = s_.CylinderPressure;
         AdvanceOneStep<Kind>();
         ++steps;
+        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction(speedBeforeStep);
         Probe(steps, speedBeforeStep);
         RefuseEndlessDescent(speedBeforeStep, cylinderBeforeStep);
       } else {
         AdvanceOneStep<Kind>();
         ++steps;
+        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction(speedBeforeStep);
         Probe(steps, speedBeforeStep);
       }
       if (TestProgressDue(s_.ElapsedTime.value())) {
@@ -383,6 +466,16 @@ class BrakingRun {
       }
       if (SnapshotDue(s_.ElapsedTime.value())) ReportSnapshot();
     }
+  }
+
+  // The user's law was checked from 0 km/h to the test speed before the run; a descent may make
+  // the vehicle faster than that, where the law may give a negative μ. The step that met one is
+  // not shown.
+  void RefuseNegativeFriction(Single speedBeforeStep) {
+    if (!(s_.Mu < 0) || fieldInputs_.BlockMaterial() != kOwnFrictionLaw) return;
+    tebus::RefuseNegativeFriction(*additions_.law, s_.Mu.value(),
+                                  InKilometresPerHour(speedBeforeStep).value(),
+                                  s_.BlockForce.value());
   }
 
   // A vehicle that gathers speed on a descent with its brake as strong as it will get does not
@@ -499,6 +592,7 @@ class BrakingRun {
   TStepAdditions additions_{.track = TTrackProfile::Position(fieldTrack_)};
   bool onGradient_ = false;
   bool scaledFriction_ = false;
+  std::optional<TFrictionLaw> frictionLaw_;
   // The run state at its run-start values.
   TRunState s_;
   TStepRecord record_;  // what the probe receives, kept from step to step

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "core/Assignment.h"
+#include "core/DecimalText.h"
+#include "core/FrictionLaw.h"
 #include "core/Quoted.h"
 
 namespace tebus {
@@ -49,6 +51,14 @@ TFieldValue ReadValue(TParameterFields& fields, TFieldId field) {
       break;
   }
   return fields.ReadFlag(field);
+}
+
+std::string TextWithDecimalMark(TFieldId field, std::string text, std::string_view from,
+                                std::string_view to) {
+  if (field == TVehicleParameters::FrictionLaw) {
+    return FrictionLawWithDecimalMark(std::move(text), from, to);
+  }
+  return WithDecimalMark(std::move(text), from, to);
 }
 
 TFieldValue ParseTypedValue(TFieldId field, const std::string& text) {

@@ -30,6 +30,11 @@ std::string TypedText(const TFieldValue& value);
 // number when it names none), a flag as "tak" or "nie".
 std::string ShownText(TFieldId field, const TFieldValue& value);
 
+// A field's text with its numbers written with the mark `to` instead of `from`: a number text
+// ("80,5" to "80.5"), each number of a friction law's list; any other text as it is.
+std::string TextWithDecimalMark(TFieldId field, std::string text, std::string_view from,
+                                std::string_view to);
+
 // A typed value taken apart by the field's kind: any text; an item index needs an integer, a
 // flag 0 or 1. Raises EAssignmentError naming the member and quoting the text.
 TFieldValue ParseTypedValue(TFieldId field, const std::string& text);

@@ -373,6 +373,28 @@ constexpr std::array<TFieldDescription, kFieldCount> kFields = {{
      .toolTip = "Skala tarcia – mnoży współczynnik tarcia klocków każdego materiału\n"
                 "(1,1 to o 10 % więcej, np. rozrzut tarcia klocków); 1 zostawia wzór bez zmian.",
      .writtenOnlyWhenSet = true},
+    // The law of the list's item "Własne prawo tarcia" (core/FrictionLaw.h); not on the pages.
+    {.id = V::FrictionLaw,
+     .member = "FrictionLaw",
+     .control = "",
+     .captionControl = "",
+     .kind = kText,
+     .role = kInput,
+     .label = "Prawo tarcia",
+     .title = "Własne prawo tarcia",
+     .unit = "",
+     .defaultText = "",
+     .defaultIndex = 0,
+     .defaultFlag = false,
+     .wiredToCalculator = false,
+     .usedByRun = true,
+     .items = {},
+     .range = kAnyNumber,
+     .toolTip = "Prawo tarcia – współczynnik tarcia klocków dla pozycji „Własne prawo tarcia”:\n"
+                "karwatzki:k1:k2:k3:k4:k5 – μ = k1·(F+k2)/(F+k3)·(V+k4)/(V+k5), F [kN] na klocek, "
+                "V [km/h];\n"
+                "table:v1:μ1/v2:μ2/… – μ liniowo w V między punktami, stałe poza nimi.",
+     .writtenOnlyWhenSet = true},
     {.id = V::TotalBlockForce,
      .member = "TotalBlockForce",
      .control = "Edit8",

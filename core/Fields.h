@@ -15,7 +15,8 @@
 
 namespace tebus {
 
-// The vehicle: the eighteen inputs of the vehicle page, the friction scale, and the two results
+// The vehicle: the eighteen inputs of the vehicle page, the friction scale and the user's friction
+// law, and the two results
 // of the brake force calculator.
 enum class TVehicleParameters {
   Mass,
@@ -37,6 +38,7 @@ enum class TVehicleParameters {
   RegimeR,
   RegimeG,
   FrictionScale,
+  FrictionLaw,
   TotalBlockForce,
   BrakePercentage,
 };
@@ -117,6 +119,13 @@ inline bool IsCalculatorResult(TFieldId field) {
 }
 inline bool IsVehicleField(TFieldId field) {
   return DescriptionOf(field).role != TFieldRole::TestSetting;
+}
+// Whether the field's text is a number: every edit field but the cylinder size, a name from a
+// table ("16\""), and the friction law, a list.
+inline bool HoldsNumber(TFieldId field) {
+  return DescriptionOf(field).kind == TFieldKind::Text &&
+         !(field == TVehicleParameters::CylinderSize) &&
+         !(field == TVehicleParameters::FrictionLaw);
 }
 
 // The member names of all fields for a usage text: in field order, each run of list members

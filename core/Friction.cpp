@@ -96,7 +96,7 @@ N Formula(int material, N v, N k, N t, TFrictionMemory& memory) {
 
 }  // namespace
 
-const std::array<std::string_view, kBlockMaterialCount>& BlockMaterialNames() {
+const std::array<std::string_view, kBlockMaterialItemCount>& BlockMaterialNames() {
   return kBlockMaterialNames;
 }
 

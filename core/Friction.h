@@ -12,13 +12,16 @@
 
 namespace tebus {
 
+// The built-in formulas, by material index.
 constexpr int kBlockMaterialCount = 10;
+// The list's entries: the formulas, then the law the user gives (core/FrictionLaw.h).
+constexpr int kBlockMaterialItemCount = kBlockMaterialCount + 1;
 
 // The list entries, by material index.
-inline constexpr std::array<std::string_view, kBlockMaterialCount> kBlockMaterialNames = {
-    "P10 Bg", "P10 Bgu", "P10 EU07", "P10 111A", "PKP Bgu",
-    "PKP Bg", "P10 yBg", "P10 yBgu", "PKP yBg",  "PKP yBgu"};
-const std::array<std::string_view, kBlockMaterialCount>& BlockMaterialNames();
+inline constexpr std::array<std::string_view, kBlockMaterialItemCount> kBlockMaterialNames = {
+    "P10 Bg",   "P10 Bgu", "P10 EU07", "P10 111A",           "PKP Bgu", "PKP Bg", "P10 yBg",
+    "P10 yBgu", "PKP yBg", "PKP yBgu", "Własne prawo tarcia"};
+const std::array<std::string_view, kBlockMaterialItemCount>& BlockMaterialNames();
 
 // What the formulas keep from one call to the next: the exponential of the block-force term of
 // the composite formulas for its last argument. Once the cylinder is full the block force, and so
@@ -43,7 +46,8 @@ class TFrictionMemory {
 
 // The friction coefficient between block and wheel for material index `material`, at speed `v`
 // (m/s), force on one block `blockForce` (kN) and time since the braking began `t` (s, read by
-// "P10 EU07" only). No value for an index outside 0 to 9. Raises the floating-point errors of
+// "P10 EU07" only). No value for an index outside 0 to 9, the user's own law among them (a run
+// evaluates that one itself: core/FrictionLaw.h). Raises the floating-point errors of
 // extreme inputs (a zero denominator, exp beyond the double range), or with Deferred only
 // records them in the processor's exception flags.
 template <TFaultCheck Check>

@@ -195,7 +195,8 @@ ReadFile ReadVehicleFile(std::string_view content, const std::string& fileName,
   if (file.mark) {
     for (TAssignment& assignment : file.assignments) {
       if (DescriptionOf(assignment.field).kind != TFieldKind::Text) continue;
-      assignment.text = WithDecimalMark(std::move(assignment.text), *file.mark, DecimalMark());
+      assignment.text = TextWithDecimalMark(assignment.field, std::move(assignment.text),
+                                            *file.mark, DecimalMark());
     }
   }
   return file;
@@ -254,7 +255,7 @@ std::string FieldValue(TParameterFields& fields, const TFieldDescription& field,
                        std::string_view mark) {
   const TFieldValue value = ReadValue(fields, field.id);
   if (const auto* text = std::get_if<std::string>(&value)) {
-    return ValueText(WithDecimalMark(*text, DecimalMark(), mark));
+    return ValueText(TextWithDecimalMark(field.id, *text, DecimalMark(), mark));
   }
   return TypedText(value);
 }

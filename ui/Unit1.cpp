@@ -459,7 +459,7 @@ void TForm1::RewriteNumberTexts(const std::string& from, const std::string& to) 
     for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
       if (field.kind != TFieldKind::Text || tebus::IsCalculatorResult(field.id)) continue;
       const std::string text = document_->ReadText(field.id);
-      const std::string rewritten = tebus::WithDecimalMark(text, from, to);
+      const std::string rewritten = tebus::TextWithDecimalMark(field.id, text, from, to);
       if (rewritten != text) document_->WriteText(field.id, rewritten);
     }
   }

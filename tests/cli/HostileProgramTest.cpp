@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .status = 0,
                     .out = "Nacisk 488,8\nN/Q 62,3%\nHighlight off\n",
                     .err = "tebus-cli: warning: BlockMaterial = 99 (command line): not an item of "
-                           "its list, 0 to 9 (see --list-materials)\n"},
+                           "its list, 0 to 10 (see --list-materials)\n"},
         HostileCase{.name = "StrictStopsAtAWarning",
                     .line = "{cli} force --strict CylinderSize=16",
                     .status = 2,

@@ -41,7 +41,7 @@ TEST(Program, ListingOptionsPrintOnlyWhatTheyList) {
   const CommandResult materials = Program("--list-materials", err);
   EXPECT_EQ(materials.status, 0);
   EXPECT_TRUE(materials.out.starts_with("0\tP10 Bg\n1\tP10 Bgu\n")) << materials.out;
-  EXPECT_TRUE(materials.out.ends_with("8\tPKP yBg\n9\tPKP yBgu\n")) << materials.out;
+  EXPECT_TRUE(materials.out.ends_with("9\tPKP yBgu\n10\tWłasne prawo tarcia\n")) << materials.out;
   EXPECT_EQ(err.Text(), "");
   const CommandResult help = Program("--help", err);
   EXPECT_EQ(help.status, 0);

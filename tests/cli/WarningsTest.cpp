@@ -54,9 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{{"--preset", "412Za-L"}, {}}, WarningCase{{"--preset", "111A"}, {}},
         WarningCase{{"BearingType=2"}, {"BearingType = 2 (command line)" + std::string(kBearings)}},
         WarningCase{{"BearingType=-1", "BearingType=1"}, {}},
-        WarningCase{{"--preset", "111A", "BlockMaterial=10"},
-                    {"BlockMaterial = 10 (command line): not an item of its list, 0 to 9 (see "
+        WarningCase{{"--preset", "111A", "BlockMaterial=11"},
+                    {"BlockMaterial = 11 (command line): not an item of its list, 0 to 10 (see "
                      "--list-materials)"}},
+        WarningCase{{"BlockMaterial=10"},
+                    {"BlockMaterial = 10 (command line): \"Własne prawo tarcia\" without a "
+                     "FrictionLaw: no law applies and the friction coefficient stays 1"}},
+        WarningCase{{"BlockMaterial=10", "FrictionLaw=table:0:0.3"}, {}},
         WarningCase{{"CylinderSize= 16\""},
                     {"CylinderSize = ' 16\"' (command line): not one of 16\", 14\", 12\", 10\", "
                      "9\", 8\": the cylinder area is 0"}},

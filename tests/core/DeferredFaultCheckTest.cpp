@@ -14,6 +14,7 @@
 
 #include "core/BrakingRun.h"
 #include "core/FieldTable.h"
+#include "core/FrictionLaw.h"
 #include "core/TrackProfile.h"
 #include "tests/support/DecimalMarkScope.h"
 
@@ -192,15 +193,22 @@ class VehicleGenerator {
       v.flags[field.id.index()] = field.defaultFlag;
     }
     for (const TFieldDescription& field : FieldDescriptions()) {
-      const bool number = field.kind == TFieldKind::Text && field.id.index() < kVehicleFieldCount &&
-                          !(field.id == V::CylinderSize) && !(field.id == V::TotalBlockForce) &&
-                          !(field.id == V::BrakePercentage);
+      const bool number = HoldsNumber(field.id) && field.id.index() < kVehicleFieldCount &&
+                          !(field.id == V::TotalBlockForce) && !(field.id == V::BrakePercentage);
       if (number && Chance(0.3)) {
         v.texts[field.id.index()] = SomeNumber(field.defaultText);
       }
     }
     Text(v, T::TestSpeed) = FormatGeneral(Uniform(0, 40), ",");
-    v.indices[TFieldId(V::BlockMaterial).index()] = Integer(-1, 10);
+    const long long material = Integer(-1, 11);
+    v.indices[TFieldId(V::BlockMaterial).index()] = static_cast<int>(material);
+    // The user's friction law: two that hold, one with a pole in the forces of most vehicles, one
+    // that goes negative above 30 km/h, and none.
+    if (material == kOwnFrictionLaw && Chance(0.7)) {
+      Text(v, V::FrictionLaw) =
+          Pick<std::string>({"karwatzki:0,6:100:150:100:150", "table:0:0,4/40:0,25/200:0,15",
+                             "karwatzki:0,3:10:-12:5:50", "table:0:0,2/30:0/60:-0,1", ""});
+    }
     v.indices[TFieldId(V::BearingType).index()] = Integer(0, 3);
     for (TFieldId flag : {TFieldId(V::RegimeR), TFieldId(V::RegimeG), TFieldId(T::SpeedSweep),
                           TFieldId(T::ClearResults)}) {

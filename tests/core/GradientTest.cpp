@@ -1,7 +1,7 @@
-// The braking run on a gradient and with a scaled friction coefficient: without either it is the
-// level run to the bit, a gradient acts from its distance on with the weight of the static mass
-// on the mass with its rotating allowance, and a descent the brake cannot hold ends the test as
-// soon as that is certain.
+// The braking run on a gradient, with a scaled friction coefficient and with the user's friction
+// law: without them it is the level run to the bit, a gradient acts from its distance on with the
+// weight of the static mass on the mass with its rotating allowance, and a descent the brake cannot
+// hold ends the test as soon as that is certain.
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, NeutralSetting,
                                            Neutral{"GradientNegativeZero", "Gradient=-0"},
                                            Neutral{"GradientZeroWithDecimals", "Gradient=0,00"},
                                            Neutral{"ScaleOne", "FrictionScale=1"},
-                                           Neutral{"ScaleOneWithDecimals", "FrictionScale=1,000"}),
+                                           Neutral{"ScaleOneWithDecimals", "FrictionScale=1,000"},
+                                           // A law is used only by its item of the list.
+                                           Neutral{"LawOfAnotherMaterial",
+                                                   "FrictionLaw=table:0:0,3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gradient, LevelTrackFileRunsAsTheStockRunToTheBit) {
@@ -342,6 +345,65 @@ INSTANTIATE_TEST_SUITE_P(Scales, FrictionScale,
                          ::testing::Values(Scale{"TenPerCentMore", "1,1", 1.1f, -1},
                                            Scale{"TenPerCentLess", "0,9", 0.9f, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The user's friction law, here a constant μ = 0,2: the stop is the one a hand calculation gets
+// from the braking force μ · ΣK and the running resistance of the vehicle on the mass to brake,
+// integrated step by step in double precision from the run's own block forces.
+TEST(FrictionLaw, ConstantLawStopsWhereTheHandCalculationDoes) {
+  const RunTrace run = RunOf({"BlockMaterial=10", "FrictionLaw=table:0:0,2/300:0,2"});
+  ASSERT_EQ(run.error, "");
+  constexpr double kMassToBrake = 81.6;  // t, 80 t with 8 % of 20 t rotating
+  constexpr double kBlocks = 16;
+  double speed = 100 / 3.6;
+  double distance = 0;
+  for (std::size_t i = 1; i < run.records.size(); ++i) {
+    const TStepRecord& step = run.records[i];
+    if (step.BlockForce > 0) {
+      EXPECT_EQ(step.Mu, 0.2f) << i;
+    }
+    distance += speed * 0.001;
+    const double braking = step.BlockForce > 0 ? 0.2 * step.BlockForce * kBlocks : 0;
+    const double tensKmh = speed * 0.36;
+    const double resistance = 6 * kMassToBrake / 1000 + 0.15 * 4 + 0.028 * tensKmh * tensKmh +
+                              0.0015 * kMassToBrake / 1000 * tensKmh;
+    speed -= (braking + resistance) / kMassToBrake * 0.001;
+  }
+  EXPECT_LT(speed, 0.002);
+  EXPECT_NEAR(run.records.back().Distance, distance, 0.05);
+  EXPECT_NEAR(run.records.back().Distance, 381.6, 0.01);
+}
+
+// A law the run cannot use is refused before its first step, as a field that does not read.
+TEST(FrictionLaw, LawThatGoesNegativeIsRefusedBeforeTheFirstStep) {
+  const RunTrace run = RunOf({"BlockMaterial=10", "FrictionLaw=table:0:0,2/50:-0,01"});
+  EXPECT_EQ(run.error,
+            "FrictionLaw 'table:0:0,2/50:-0,01' gives μ = -0,0100 at 100,36 km/h; a law must give "
+            "μ of 0 or more from 0 km/h to the test speed over the run's block forces");
+  EXPECT_TRUE(run.records.empty());
+  EXPECT_EQ(run.calls, (std::vector<std::string>{"BeginRun", "ResetTestProgress 100"}));
+}
+
+// A descent makes the weakly braked vehicle faster than its test speed, where the law was not
+// checked and goes negative: the run ends there instead of braking with a negative μ.
+TEST(FrictionLaw, NegativeCoefficientBeyondTheTestSpeedEndsTheRun) {
+  const RunTrace run =
+      RunOf({"BlockMaterial=10", "FrictionLaw=table:0:0,02/100,4:0,02/120:-0,1", "Gradient=-80"});
+  EXPECT_TRUE(
+      run.error.starts_with("FrictionLaw 'table:0:0,02/100,4:0,02/120:-0,1' gives μ = -0,0000"))
+      << run.error;
+  ASSERT_FALSE(run.records.empty());
+  EXPECT_GE(run.records.back().Mu, 0.0f);
+  EXPECT_GT(run.records.back().Speed * 3.6f, 103.6f);
+}
+
+// Without a law the list's last item computes no coefficient, as any index without a formula:
+// μ keeps the value it starts with, as the program always did.
+TEST(FrictionLaw, ItemWithoutALawKeepsTheCoefficient) {
+  const RunTrace run = RunOf({"BlockMaterial=10"});
+  ASSERT_EQ(run.error, "");
+  for (const TStepRecord& step : run.records) EXPECT_EQ(step.Mu, 1.0f);
+  EXPECT_EQ(run.records.back().Distance, RunOf({"BlockMaterial=11"}).records.back().Distance);
+}
 
 }  // namespace
 }  // namespace tebus

@@ -161,11 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The index check is the caller's: the window's lists cannot select an item they lack.
 TEST_F(VehicleFileOnDisk, ChecksListIndicesWhenAsked) {
-  const std::string path = Write("BlockMaterial=10\n");
-  EXPECT_EQ(ReadVehicleFile(path, kTexts).at(0).index, 10);
+  const std::string path = Write("BlockMaterial=11\n");
+  EXPECT_EQ(ReadVehicleFile(path, kTexts).at(0).index, 11);
   EXPECT_EQ(
       MessageOf<EVehicleFileError>([&] { ReadVehicleFile(path, kTexts, TItemIndexCheck::InList); }),
-      path + ":1: BlockMaterial has no item 10");
+      path + ":1: BlockMaterial has no item 11");
 }
 
 // What is read at all: a vehicle is some twenty-five lines, so a file beyond the bound, a device

@@ -144,9 +144,7 @@ TEST(VehicleFileMark, EqualValuesUnderEitherMark) {
     FieldTable read;
     ReadBack(text, read);
     for (const TFieldDescription& field : FieldDescriptions()) {
-      if (field.kind != TFieldKind::Text || field.id == V::CylinderSize ||
-          field.id == V::BrakePercentage)
-        continue;
+      if (!HoldsNumber(field.id) || field.id == V::BrakePercentage) continue;
       Ext before;
       {
         DecimalMarkScope back(from);
@@ -220,12 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "a/b.txt:1: DecimalMark cannot be '\\x09': a blank or control character cannot be "
                 "one",
                 1},
-        BadFile{"IndexOutsideTheList", "BlockMaterial=10\n",
-                "a/b.txt:1: BlockMaterial has no item 10", 1},
+        BadFile{"IndexOutsideTheList", "BlockMaterial=11\n",
+                "a/b.txt:1: BlockMaterial has no item 11", 1},
         BadFile{"NegativeIndex", "BearingType=-1\n", "a/b.txt:1: BearingType has no item -1", 1}));
 
 TEST(VehicleFileRefuses, AnyIndexWhenNotChecked) {
-  EXPECT_EQ(ParseVehicleFile("BlockMaterial=10\n", "f").at(0).index, 10);
+  EXPECT_EQ(ParseVehicleFile("BlockMaterial=11\n", "f").at(0).index, 11);
 }
 
 // The stock vehicle as a person writes it: comments, blank lines, its own spacing and order, a

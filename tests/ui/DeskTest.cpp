@@ -151,8 +151,8 @@ void DeskTest::badFileChangesNoField_data() {
                             << QString(":2: expected Member=Value, not 'Mass 80'");
   QTest::newRow("unknown member") << QByteArray("Mass=21\n\nMasa=80\n")
                                   << QString(":3: unknown member 'Masa'");
-  QTest::newRow("list index") << QByteArray("Mass=21\nBlockMaterial=10\n")
-                              << QString(":2: BlockMaterial has no item 10.");
+  QTest::newRow("list index") << QByteArray("Mass=21\nBlockMaterial=11\n")
+                              << QString(":2: BlockMaterial has no item 11.");
   QTest::newRow("2 MiB") << QByteArray("Mass=21\n").repeated(256 * 1024)
                          << QString(": plik większy niż 1024 KiB, to nie jest plik pojazdu.");
   QTest::newRow("UTF-16") << QByteArray("\xFF\xFEM\0a\0s\0s\0=\0002\0001\0", 16)
@@ -204,9 +204,7 @@ void DeskTest::fileOpensUnderTheOtherMarkWithEqualValues() {
   window->Button4Click();
   window->desk().OpenFile(path);
   for (const tebus::TFieldDescription& field : tebus::FieldDescriptions()) {
-    if (field.kind != TFieldKind::Text || field.id == V::CylinderSize ||
-        field.id == V::BrakePercentage)
-      continue;
+    if (!tebus::HoldsNumber(field.id) || field.id == V::BrakePercentage) continue;
     tebus::Ext expected;
     {
       tebus::DecimalMarkScope back(written.toStdString());

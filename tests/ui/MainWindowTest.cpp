@@ -225,8 +225,8 @@ void MainWindowTest::sizesCaptionsToTheirText() {
 void MainWindowTest::listsAndButtonsShowTheCoreTexts() {
   TForm1 window;
   const auto* materials = FieldList(window, TVehicleParameters::BlockMaterial);
-  QCOMPARE(materials->count(), tebus::kBlockMaterialCount);
-  for (int i = 0; i < tebus::kBlockMaterialCount; ++i) {
+  QCOMPARE(materials->count(), tebus::kBlockMaterialItemCount);
+  for (int i = 0; i < tebus::kBlockMaterialItemCount; ++i) {
     QCOMPARE(materials->itemText(i), QString::fromUtf8(tebus::BlockMaterialNames()[i]));
   }
   const auto* bearings = FieldList(window, TVehicleParameters::BearingType);
