@@ -351,44 +351,10 @@ class BrakingRun {
     const std::string text = fields_.ReadText(V::FrictionLaw);
     if (NoFrictionLaw(text)) return;
     frictionLaw_ = ParseFrictionLaw(text);
-    if (const std::optional<TFrictionLawRange> range = FrictionLawRange()) {
+    if (const std::optional<TFrictionLawRange> range = RunFrictionLawRange(fields_)) {
       RefuseFrictionLawOutside(*frictionLaw_, *range);
     }
     additions_.law = &*frictionLaw_;
-  }
-
-  // The speeds and block forces the run's steps may meet: up to the series' highest initial
-  // speed, and from the force at an empty cylinder to that at the maximum pressure and the one
-  // filling step that may pass it. Nothing when a field does not read or the forces are not
-  // finite: the steps then raise that error themselves.
-  std::optional<TFrictionLawRange> FrictionLawRange() {
-    try {
-      const long double area = s_.CylinderArea.value();
-      const long double blocks = s_.BlocksPerAxle.value();
-      const long double axles = s_.AxleCount.value();
-      const long double spring = Read(V::SpringForce).value();
-      const long double cylinders = Read(V::CylinderCount).value();
-      const long double ratio = Read(V::RiggingRatio).value();
-      const long double adjuster = Read(V::AdjusterForce).value();
-      const long double efficiency = Read(V::RiggingEfficiency).value();
-      const auto blockForce = [&](long double pressure) {
-        return ((pressure * area - spring) * cylinders * ratio / blocks / axles -
-                kAdjusterShare * adjuster) *
-               efficiency;
-      };
-      const TFrictionLawRange range{
-          .maxSpeedKmh =
-              Read(T::TestSpeed).value() + kSeriesTolerance * kKilometresPerHourPerMetrePerSecond,
-          .minBlockForce = blockForce(0),
-          .maxBlockForce = blockForce(s_.MaxCylinderPressure.value() + kTimeStep)};
-      if (!std::isfinite(range.minBlockForce) || !std::isfinite(range.maxBlockForce) ||
-          !std::isfinite(range.maxSpeedKmh)) {
-        return std::nullopt;
-      }
-      return range;
-    } catch (const Exception&) {
-      return std::nullopt;
-    }
   }
 
   Ext TestSpeedInMetresPerSecond() {
@@ -599,6 +565,43 @@ class BrakingRun {
 };
 
 }  // namespace
+
+// The force on one block as a step computes it, at the cylinder pressure `pressure`, with the
+// values the run reads once rounded to single precision as it holds them.
+std::optional<TFrictionLawRange> RunFrictionLawRange(TParameterFields& fields) {
+  try {
+    const auto number = [&](TFieldId field) { return ReadNumber(fields, field).value(); };
+    const auto single = [&](TFieldId field) {
+      return static_cast<long double>(Single(ReadNumber(fields, field)).value());
+    };
+    const long double area = CylinderArea(fields.ReadText(V::CylinderSize));
+    const long double blocks = single(V::BlocksPerAxle);
+    const long double axles = single(V::AxleCount);
+    const long double maxPressure = single(V::MaxCylinderPressure);
+    const long double spring = number(V::SpringForce);
+    const long double cylinders = number(V::CylinderCount);
+    const long double ratio = number(V::RiggingRatio);
+    const long double adjuster = number(V::AdjusterForce);
+    const long double efficiency = number(V::RiggingEfficiency);
+    const auto blockForce = [&](long double pressure) {
+      return ((pressure * area - spring) * cylinders * ratio / blocks / axles -
+              kAdjusterShare * adjuster) *
+             efficiency;
+    };
+    const TFrictionLawRange range{
+        .maxSpeedKmh =
+            number(T::TestSpeed) + kSeriesTolerance * kKilometresPerHourPerMetrePerSecond,
+        .minBlockForce = blockForce(0),
+        .maxBlockForce = blockForce(maxPressure + kTimeStep)};
+    if (!std::isfinite(range.minBlockForce) || !std::isfinite(range.maxBlockForce) ||
+        !std::isfinite(range.maxSpeedKmh)) {
+      return std::nullopt;
+    }
+    return range;
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
 
 void RunBrakingTest(TParameterFields& fields, TRunObserver& observer, const TRunOptions& options) {
   const TFaultFlagsScope callersFlags;

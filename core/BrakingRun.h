@@ -6,7 +6,10 @@
 // Glossary: a run is one press of "Test" (RunBrakingTest); a test, or stop, is one braking from
 // one initial speed until the vehicle stands; a step is 1 ms of simulated time.
 
+#include <optional>
+
 #include "core/Fields.h"
+#include "core/FrictionLaw.h"
 #include "core/RunReports.h"
 
 namespace tebus {
@@ -74,6 +77,14 @@ struct TRunOptions {
 // call.
 void RunBrakingTest(TParameterFields& fields, TRunObserver& observer,
                     const TRunOptions& options = {});
+
+// The speeds and forces on one block at which a run of `fields` evaluates the friction
+// coefficient: up to the series' highest initial speed, and from the force at an empty cylinder
+// to that at the maximum pressure and the one filling step that may pass it . Nothing when a field
+// does not read or a force is not finite: the run then raises that error itself. The run checks the
+// user's friction law over this range before its first step; the window's dialog of the law checks
+// it so too.
+std::optional<TFrictionLawRange> RunFrictionLawRange(TParameterFields& fields);
 
 // How many tests a run makes from the test speed `testSpeed` (km/h), with or without the sweep,
 // counted in the run's own single-precision steps; `limit` + 1 when the run would go past

@@ -313,7 +313,8 @@ constexpr std::array<TFieldDescription, kFieldCount> kFields = {{
      .usedByRun = true,
      .items = kBlockMaterialNames,
      .range = kAnyNumber,
-     .toolTip = "Materiał – materiał klocków hamulcowych; wybiera wzór współczynnika tarcia."},
+     .toolTip = "Materiał – materiał klocków hamulcowych; wybiera wzór współczynnika tarcia.\n"
+                "„Własne prawo tarcia” otwiera okno, w którym podaje się własny wzór lub tabelę."},
     {.id = V::RegimeR,
      .member = "RegimeR",
      .control = "CheckBox3",

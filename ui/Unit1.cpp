@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/AssessmentCollector.h"
@@ -23,6 +24,7 @@
 #include "core/Errors.h"
 #include "core/FieldValue.h"
 #include "core/Friction.h"
+#include "core/FrictionLaw.h"
 #include "core/Presets.h"
 #include "core/Vehicle.h"
 #include "ui/DecimalMarkRow.h"
@@ -30,6 +32,7 @@
 #include "ui/DesktopCentre.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FieldMark.h"
+#include "ui/FrictionLawDialog.h"
 #include "ui/HandlerErrors.h"
 #include "ui/RegionalSettings.h"
 #include "ui/RunInterruption.h"
@@ -211,6 +214,11 @@ void TForm1::ConnectHandlers() {
         break;
       case TFieldKind::ItemIndex:
         connect(ComboBoxOf(id), &QComboBox::currentIndexChanged, this, [this, id](int index) {
+          // The own law's item is taken through its dialog, when the user picks it.
+          if (id == TVehicleParameters::BlockMaterial && index == tebus::kOwnFrictionLaw &&
+              document_->ReadItemIndex(id) != index) {
+            return;
+          }
           RunHandler([&] { document_->WriteItemIndex(id, index); });
         });
         break;
@@ -220,6 +228,13 @@ void TForm1::ConnectHandlers() {
         break;
     }
   }
+  // Picking "Własne prawo tarcia", also once more when it is the vehicle's, opens its law; the
+  // dialog comes once the list has closed.
+  connect(ComboBoxOf(TVehicleParameters::BlockMaterial), &QComboBox::activated, this,
+          [this](int index) {
+            if (index != tebus::kOwnFrictionLaw) return;
+            QTimer::singleShot(0, this, [this] { RunHandler([this] { ChooseOwnFrictionLaw(); }); });
+          });
   connect(ui_->TabControl1, &QTabBar::currentChanged, this,
           Guarded(this, &TForm1::TabControl1Change));
   connect(ui_->Button1, &QPushButton::clicked, this, Guarded(this, &TForm1::Button1Click));
@@ -653,6 +668,22 @@ void TForm1::ShowField(TFieldId field) {
     QCheckBox* box = CheckBoxOf(field);
     if (box->isChecked() != std::get<bool>(value)) box->setChecked(std::get<bool>(value));
   }
+}
+
+// The law and the list's item are taken together, as one step of undo; leaving the dialog
+// shows the vehicle's item again.
+void TForm1::ChooseOwnFrictionLaw() {
+  using V = TVehicleParameters;
+  const std::string law = document_->ReadText(V::FrictionLaw);
+  TFrictionLawDialog dialog(FromCore(law), tebus::RunFrictionLawRange(*document_), this);
+  if (dialog.exec() == QDialog::Accepted) {
+    tebus::TDocumentStep step(*document_);
+    document_->WriteText(V::FrictionLaw, dialog.law().toStdString());
+    document_->WriteItemIndex(V::BlockMaterial, tebus::kOwnFrictionLaw);
+  }
+  ShowField(V::BlockMaterial);
+  // The window's keys act again, also where no window manager hands the activation back.
+  activateWindow();
 }
 
 void TForm1::FieldChanged(TFieldId field) {

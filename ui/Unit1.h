@@ -153,6 +153,7 @@ class TForm1 : public QWidget, public tebus::TRunObserver, private tebus::TDocum
   void RecheckMark(tebus::TFieldId field);
   void ApplyPreset(const tebus::TVehiclePreset& preset);
   void ShowField(tebus::TFieldId field);
+  void ChooseOwnFrictionLaw();
 
   // The document's news.
   void FieldChanged(tebus::TFieldId field) override;
