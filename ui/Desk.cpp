@@ -51,8 +51,8 @@ const QString kVehicleFileFilter = QStringLiteral("Pliki pojazdu (*.txt);;Wszyst
 const QRect kTableArea(8, 6, 385, 106);
 const QRect kButtonArea(8, 114, 385, 26);
 const QRect kFileLineArea(222, 148, 171, 13);
-// The track in use, below the file line.
-const QRect kTrackLineArea(222, 166, 171, 13);
+// The track in use, right below the file line and above the row's decimal-mark hint (at 172).
+const QRect kTrackLineArea(222, 160, 171, 12);
 
 // A track typed in the window and never saved is written out on the sheet up to this many
 // segments; a longer one belongs in a file.

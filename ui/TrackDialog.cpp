@@ -233,6 +233,8 @@ TTrackDialog::TTrackDialog(const std::optional<TWindowTrack>& track, const QStri
 
   if (track) {
     path_ = track->path;
+    // Under another decimal mark than the file's the rows are no longer its lines.
+    if (!path_.isEmpty()) fileRows_ = track->rows;
     setRows(track->RowsUnderTheMarkInForce());
   } else {
     RowsChanged();

@@ -274,6 +274,10 @@ void TrackDialogTest::saveWritesOnlyTheFileTheUserNamed() {
     QVERIFY(dialog.errorText().isEmpty());
     dialog.Use();
   }));
+  // Opened again, the dialog shows the file's rows as they are.
+  QVERIFY(WithTrackDialog(*window, [&](TTrackDialog& dialog) {
+    QCOMPARE(dialog.findChild<QLabel*>("TrackFile")->text(), QString("Plik trasy: other.txt"));
+  }));
   QCOMPARE(offered, QStringList({read, read}));
   QCOMPARE(Contents(read), original);
   QCOMPARE(Contents(other), QByteArray("# DISTANCE_M GRADIENT_PERMILLE\n0 -5\n200 -1\n"));
