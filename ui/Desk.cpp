@@ -531,6 +531,13 @@ void TDesk::CompareFiles(const QStringList& paths) {
 }
 
 void TDesk::Scatter() {
+  // The study brakes the vehicle as `tebus-cli study` does, with the field's gradient: on a track
+  // its figures would belong to another stop than the window's.
+  if (track_) {
+    throw tebus::Exception(
+        "Rozrzut liczy się bez trasy, z pochyleniem z pola „Pochylenie”: wybierz „Bez trasy” w "
+        "oknie „Plik” → „Trasa…” i uruchom go ponownie.");
+  }
   TScatterDialog dialog(document_.Snapshot(), &window_);
   dialog.showHistogram = [this](const ChartData& chart) {
     chartWindow_->ShowRun(chart);

@@ -96,6 +96,7 @@ class TrackDialogTest : public QObject {
   void saveWritesOnlyTheFileTheUserNamed();
   void trackBesideAGradientInTheFieldIsRefused();
   void sheetNamesTheTrack();
+  void scatterStudyIsRefusedOnATrack();
 
  private:
   std::unique_ptr<tebus::DecimalMarkScope> mark_;
@@ -321,6 +322,25 @@ void TrackDialogTest::sheetNamesTheTrack() {
   window->desk().WriteSheetFile(sheet);
   text = SheetText(sheet);
   QVERIFY2(text.contains("według pliku trasy descent.txt"), qPrintable(text));
+}
+
+// The scatter study brakes with the field's gradient, as `tebus-cli study` does: on a track it
+// is refused rather than shown as the track's.
+void TrackDialogTest::scatterStudyIsRefusedOnATrack() {
+  auto window = ShownWindow(3);
+  QVERIFY(window);
+  window->desk().SetTrack(TrackOfRows(kDescent));
+  // Should the dialog open all the same, it is closed for the test to go on.
+  QTimer::singleShot(0, window.get(), [] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+  });
+  QString message;
+  try {
+    window->desk().Scatter();
+  } catch (const tebus::Exception& error) {
+    message = QString::fromStdString(error.message());
+  }
+  QVERIFY2(message.startsWith("Rozrzut liczy się bez trasy"), qPrintable(message));
 }
 
 TEBUS_UI_TEST_MAIN(TrackDialogTest)
