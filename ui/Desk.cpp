@@ -557,6 +557,7 @@ void TDesk::ChooseTrack() {
 
 void TDesk::SetTrack(std::optional<TWindowTrack> track) {
   track_ = std::move(track);
+  if (trackChanged) trackChanged(track_ ? track_->Name() : QString());
   if (!track_) {
     trackLine_->hide();
     return;

@@ -133,6 +133,8 @@ class TDesk : public QObject {
   // The track a run of `inputs` brakes on, none without one; raises ETrackBesideGradient when
   // the field "Pochylenie" gives a gradient beside it.
   const tebus::TTrackProfile* RunTrack(tebus::FieldTable& inputs) const;
+  // Told the name of the track now in use (TWindowTrack::Name), empty for none.
+  std::function<void(const QString& track)> trackChanged;
   // The line on the page that names the track in use; hidden without one.
   QLabel& trackLine() { return *trackLine_; }
 

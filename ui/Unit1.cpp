@@ -112,6 +112,17 @@ TForm1::TForm1(QWidget* parent)
   ui_->DecimalMarkRow->AddPageHint(*ui_->Panel1, kMarkHintArea);
   setAcceptDrops(true);
   ApplyToolTips(*this);
+  // While a track of "Plik" → "Trasa…" is in use, the gradient field's tooltip says so.
+  desk_->trackChanged =
+      [edit = EditOf(tebus::TTestSettings::Gradient),
+       tip = EditOf(tebus::TTestSettings::Gradient)->toolTip()](const QString& track) {
+        edit->setToolTip(track.isEmpty()
+                             ? tip
+                             : QStringLiteral("Testy hamują teraz na trasie „%1” "
+                                              "(„Plik” → „Trasa…”); to pole ma zostać 0.\n\n")
+                                       .arg(track) +
+                                   tip);
+      };
   SetInitialState();
   ConnectHandlers();
   AddActions();

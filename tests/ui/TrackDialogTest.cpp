@@ -134,6 +134,7 @@ void TrackDialogTest::typedTrackBrakesAsTheCommandLinesTrack() {
   }));
   QVERIFY(window->desk().track());
   QCOMPARE(window->desk().trackLine().text(), QString("Trasa: descent.txt"));
+  QVERIFY(FieldControl(*window, T::Gradient)->toolTip().contains("na trasie „descent.txt”"));
   QVERIFY(window->desk().trackLine().isVisibleTo(window.get()));
   RunTest(*window);
   const QStringList rows = ResultRows(*window);
@@ -169,6 +170,7 @@ void TrackDialogTest::withoutTrackTheFieldGivesTheGradientAgain() {
   }));
   QVERIFY(!window->desk().track());
   QVERIFY(window->desk().trackLine().isHidden());
+  QVERIFY(!FieldControl(*window, T::Gradient)->toolTip().contains("Trasa"));
   RunTest(*window);
   QCOMPARE(ResultRows(*window), level);
   window->document().WriteText(T::Gradient, "-10");
