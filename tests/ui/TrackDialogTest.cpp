@@ -97,6 +97,7 @@ class TrackDialogTest : public QObject {
   void trackBesideAGradientInTheFieldIsRefused();
   void sheetNamesTheTrack();
   void scatterStudyIsRefusedOnATrack();
+  void rowsFollowTheDecimalMark();
 
  private:
   std::unique_ptr<tebus::DecimalMarkScope> mark_;
@@ -343,6 +344,26 @@ void TrackDialogTest::scatterStudyIsRefusedOnATrack() {
     message = QString::fromStdString(error.message());
   }
   QVERIFY2(message.startsWith("Rozrzut liczy się bez trasy"), qPrintable(message));
+}
+
+// A track typed under one decimal mark is shown under the mark of the moment, and gives the same
+// profile there.
+void TrackDialogTest::rowsFollowTheDecimalMark() {
+  auto window = ShownWindow(3);
+  QVERIFY(window);
+  window->desk().SetTrack(TrackOfRows(kDescent));
+  const std::vector<tebus::TTrackSegment> typed = window->desk().track()->profile.segments();
+  const tebus::DecimalMarkScope point(".");
+  QVERIFY(WithTrackDialog(*window, [](TTrackDialog& dialog) {
+    QCOMPARE(dialog.rows(), (Rows{{"20", "-6"}, {"150.5", "-12.5"}, {"300", "4"}}));
+    dialog.Use();
+  }));
+  const std::vector<tebus::TTrackSegment>& shown = window->desk().track()->profile.segments();
+  QCOMPARE(shown.size(), typed.size());
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    QCOMPARE(shown[i].start, typed[i].start);
+    QCOMPARE(shown[i].gradient, typed[i].gradient);
+  }
 }
 
 TEBUS_UI_TEST_MAIN(TrackDialogTest)
