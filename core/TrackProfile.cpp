@@ -31,10 +31,10 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kBlanks = " \t\r\f\v";
 
-// Raised inside the reading of one line; the file's name and the line's number are added above.
-struct LineFault {
-  std::string reason;
-};
+// The value between Polish quotation marks: „abc”.
+std::string PolishQuoted(std::string_view text) {
+  return "\u201E" + Abbreviated(text) + "\u201D";
+}
 
 // The words of a line without its comment, split at blanks.
 std::vector<std::string_view> Words(std::string_view line) {
@@ -49,44 +49,74 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-// A number of the line in single precision, under the decimal mark in force.
-float SingleNumber(std::string_view text, std::string_view what) {
+// A number of the line in single precision, under the decimal mark in force. `distance`: the
+// line's first number, else its gradient.
+float SingleNumber(std::string_view text, bool distance) {
+  const std::string what = distance ? "the distance " : "the gradient ";
+  const std::string polish = distance ? "odległość " : "pochylenie ";
   try {
     return ToSingle(ParseDecimal(text));
   } catch (const EConvertError&) {
-    throw LineFault{std::string(what) + " " + Quoted(text) + " is not a number"};
+    throw ETrackLineError(what + Quoted(text) + " is not a number",
+                          polish + PolishQuoted(text) + " nie jest liczbą");
   } catch (const EOverflow&) {
-    throw LineFault{std::string(what) + " " + Quoted(text) +
-                    " is beyond the single-precision range"};
+    throw ETrackLineError(
+        what + Quoted(text) + " is beyond the single-precision range",
+        polish + PolishQuoted(text) + " wykracza poza zakres liczb pojedynczej precyzji");
   }
 }
+
+// Why a file is not UTF-8 text, in Polish.
+std::string PolishForeignEncoding(std::string_view reason) {
+  return std::string(reason.substr(0, reason.find(' '))) + " zamiast UTF-8; zapisz plik jako UTF-8";
+}
+
+}  // namespace
+
+ETrackFileError::ETrackFileError(const std::string& fileName, long long line,
+                                 const std::string& reason, const std::string& windowReason)
+    : EVehicleFileError(fileName, line, reason),
+      windowMessage_(EVehicleFileError(fileName, line, windowReason).message()) {}
+
+TTrackSegment TrackSegment(std::string_view distance, std::string_view gradient,
+                           const TTrackSegment* previous) {
+  TTrackSegment segment{.start = SingleNumber(distance, true),
+                        .gradient = SingleNumber(gradient, false),
+                        .text = std::string(gradient),
+                        .distanceText = std::string(distance)};
+  if (!(segment.start >= 0)) {
+    throw ETrackLineError("the distance " + Quoted(distance) + " is negative",
+                          "odległość " + PolishQuoted(distance) + " jest ujemna");
+  }
+  if (previous != nullptr && !(segment.start > previous->start)) {
+    throw ETrackLineError("the distance " + Quoted(distance) +
+                              " is not beyond the one of the line before; the distances must grow",
+                          "odległość " + PolishQuoted(distance) +
+                              " nie jest większa niż w wierszu wyżej; odległości muszą rosnąć");
+  }
+  return segment;
+}
+
+namespace {
 
 TTrackSegment Segment(std::string_view line, const TTrackSegment* previous) {
   const std::vector<std::string_view> words = Words(line);
   if (words.size() != 2) {
     const std::string_view written(
         words.front().data(), words.back().data() + words.back().size() - words.front().data());
-    throw LineFault{"expected DISTANCE_M GRADIENT_PERMILLE, not " + Quoted(written)};
+    throw ETrackLineError(
+        "expected DISTANCE_M GRADIENT_PERMILLE, not " + Quoted(written),
+        "oczekiwano dwóch liczb, odległości [m] i pochylenia [‰], a nie " + PolishQuoted(written));
   }
-  TTrackSegment segment{.start = SingleNumber(words[0], "the distance"),
-                        .gradient = SingleNumber(words[1], "the gradient"),
-                        .text = std::string(words[1])};
-  if (!(segment.start >= 0)) {
-    throw LineFault{"the distance " + Quoted(words[0]) + " is negative"};
-  }
-  if (previous != nullptr && !(segment.start > previous->start)) {
-    throw LineFault{"the distance " + Quoted(words[0]) +
-                    " is not beyond the one of the line before; the distances must grow"};
-  }
-  return segment;
+  return TrackSegment(words[0], words[1], previous);
 }
 
 }  // namespace
 
-TTrackProfile ParseTrackFile(std::string_view content, const std::string& fileName) {
+std::vector<TTrackSegment> ParseTrackLines(std::string_view content, const std::string& fileName) {
   if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
   if (const std::string_view foreign = ForeignEncoding(content); !foreign.empty()) {
-    throw ETrackFileError(fileName, 0, std::string(foreign));
+    throw ETrackFileError(fileName, 0, std::string(foreign), PolishForeignEncoding(foreign));
   }
   std::vector<TTrackSegment> segments;
   long long lineNumber = 0;
@@ -97,19 +127,25 @@ TTrackProfile ParseTrackFile(std::string_view content, const std::string& fileNa
     ++lineNumber;
     if (line.find('\0') != std::string_view::npos) {
       throw ETrackFileError(fileName, lineNumber,
-                            "a NUL byte, which no text holds; not a track file");
+                            "a NUL byte, which no text holds; not a track file",
+                            "bajt NUL, którego nie ma w żadnym tekście; to nie jest plik trasy");
     }
     if (Words(line).empty()) continue;
     try {
       segments.push_back(Segment(line, segments.empty() ? nullptr : &segments.back()));
-    } catch (const LineFault& fault) {
-      throw ETrackFileError(fileName, lineNumber, fault.reason);
+    } catch (const ETrackLineError& fault) {
+      throw ETrackFileError(fileName, lineNumber, fault.message(), fault.windowMessage());
     }
   }
   if (segments.empty()) {
-    throw ETrackFileError(fileName, 0, "no line DISTANCE_M GRADIENT_PERMILLE; not a track file");
+    throw ETrackFileError(fileName, 0, "no line DISTANCE_M GRADIENT_PERMILLE; not a track file",
+                          "żadnego wiersza z odległością i pochyleniem; to nie jest plik trasy");
   }
-  return TTrackProfile(std::move(segments));
+  return segments;
+}
+
+TTrackProfile ParseTrackFile(std::string_view content, const std::string& fileName) {
+  return TTrackProfile(ParseTrackLines(content, fileName));
 }
 
 TTrackProfile ReadTrackFile(const std::string& path, const TVehicleFileReadTexts& texts) {

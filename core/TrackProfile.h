@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/VehicleFile.h"
@@ -29,6 +30,8 @@ struct TTrackSegment {
   float gradient = 0;  // ‰, positive uphill
   // The gradient as written, for messages: "-12,5".
   std::string text;
+  // The distance as written: "120" (empty for the level segment put before a first distance).
+  std::string distanceText = {};
 };
 
 class TTrackProfile {
@@ -80,10 +83,41 @@ class TTrackProfile {
 };
 
 // A track file the program refuses; its message is "FILE:LINE: what is wrong", as a vehicle
-// file's is.
+// file's is, and the window's the same in Polish.
 class ETrackFileError : public EVehicleFileError {
+ public:
   using EVehicleFileError::EVehicleFileError;
+  ETrackFileError(const std::string& fileName, long long line, const std::string& reason,
+                  const std::string& windowReason);
+  const std::string& windowMessage() const override {
+    return windowMessage_.empty() ? message() : windowMessage_;
+  }
+
+ private:
+  std::string windowMessage_;
 };
+
+// A line of a track, or a row of the window's table of segments, the program refuses: what is
+// wrong with it, in English and in Polish, without naming where it stands.
+class ETrackLineError : public Exception {
+ public:
+  ETrackLineError(const std::string& reason, std::string windowReason)
+      : Exception(reason), windowMessage_(std::move(windowReason)) {}
+  const std::string& windowMessage() const override { return windowMessage_; }
+
+ private:
+  std::string windowMessage_;
+};
+
+// The segment of a line whose two numbers are `distance` and `gradient` (texts under the decimal
+// mark in force), after `previous` (none for the first line). Raises ETrackLineError for a
+// number that is none or beyond the single-precision range, a negative distance, or one not
+// beyond the previous line's.
+TTrackSegment TrackSegment(std::string_view distance, std::string_view gradient,
+                           const TTrackSegment* previous);
+
+// The segments of a track file's lines, as written (ParseTrackFile's profile is made of them).
+std::vector<TTrackSegment> ParseTrackLines(std::string_view content, const std::string& fileName);
 
 // The profile of a track file's text. Each line holds a distance of at least 0 m, greater than
 // the line before, and a gradient; both numbers under the decimal mark in force and within the

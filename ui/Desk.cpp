@@ -51,6 +51,35 @@ const QString kVehicleFileFilter = QStringLiteral("Pliki pojazdu (*.txt);;Wszyst
 const QRect kTableArea(8, 6, 385, 106);
 const QRect kButtonArea(8, 114, 385, 26);
 const QRect kFileLineArea(222, 148, 171, 13);
+// The track in use, right below the file line and above the row's decimal-mark hint (at 172).
+const QRect kTrackLineArea(222, 160, 171, 12);
+
+// A track typed in the window and never saved is written out on the sheet up to this many
+// segments; a longer one belongs in a file.
+constexpr std::size_t kMostSegmentsWrittenOut = 6;
+
+// A test on a track braked on no single gradient: the sheet's line of the field "Pochylenie"
+// names the track instead, as `tebus-cli run --track FILE --sheet` names its file; a short track
+// typed in the window and never saved is written out, segment by segment.
+void NameTrack(tebus::charts::TSheetTexts& sheet, const TWindowTrack& track) {
+  std::string value;
+  if (!track.path.isEmpty()) {
+    value = "według pliku trasy " + QFileInfo(track.path).fileName().toStdString();
+  } else if (track.rows.size() > kMostSegmentsWrittenOut) {
+    value = "według trasy okna (" + track.Name().toStdString() + ", bez pliku)";
+  } else {
+    value = "według trasy:";
+    for (const TTrackRowTexts& row : track.rows) {
+      value += (&row == &track.rows.front() ? " od " : ", od ") + row.distance.toStdString() +
+               " m " + row.gradient.toStdString() + " ‰";
+    }
+  }
+  for (tebus::charts::TSheetInput& input : sheet.inputs) {
+    if (input.label != tebus::DescriptionOf(T::Gradient).title) continue;
+    input.value = value;
+    input.unit.clear();
+  }
+}
 
 }  // namespace
 
@@ -67,6 +96,10 @@ TDesk::TDesk(QWidget& page, QWidget& window, tebus::VehicleDocument& document)
   fileLine_ = new QLabel(&page);
   fileLine_->setObjectName("FileLine");
   fileLine_->setGeometry(kFileLineArea);
+  trackLine_ = new QLabel(&page);
+  trackLine_->setObjectName("TrackLine");
+  trackLine_->setGeometry(kTrackLineArea);
+  trackLine_->hide();
   ShowDocumentState();
   askAboutUnsaved = [this] {
     const QString name = QFileInfo(currentFile()).fileName();
@@ -115,7 +148,8 @@ void TDesk::AddButtons(QWidget& page) {
   };
   QPushButton* file =
       add(QStringLiteral("Plik"), QStringLiteral("Pliki pojazdu: otwórz, zapisz, cofnij, porównaj, "
-                                                 "rozrzut, ostatnie (Ctrl+O, Ctrl+S, Ctrl+Z)"));
+                                                 "rozrzut, trasa, ostatnie (Ctrl+O, Ctrl+S, "
+                                                 "Ctrl+Z)"));
   fileMenu_ = new QMenu(file);
   file->setMenu(fileMenu_);
   connect(fileMenu_, &QMenu::aboutToShow, this, [this] { FillFileMenu(); });
@@ -153,6 +187,8 @@ void TDesk::FillFileMenu() {
                        [this] { RunHandler([this] { Compare(); }); });
   fileMenu_->addAction(QStringLiteral("Rozrzut…"), this,
                        [this] { RunHandler([this] { Scatter(); }); });
+  fileMenu_->addAction(QStringLiteral("Trasa…"), this,
+                       [this] { RunHandler([this] { ChooseTrack(); }); });
   fileMenu_->addAction(QStringLiteral("Metryka karty…"), this,
                        [this] { RunHandler([this] { EditTitleBlock(); }); });
   fileMenu_->addSeparator();
@@ -220,7 +256,8 @@ std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs
                  .hash = {},
                  .tests = {},
                  .series = false,
-                 .chart = {}};
+                 .chart = {},
+                 .track = {}};
   const QString fileName = QFileInfo(currentFile()).fileName();
   const bool asRead = InputsAreTheFile(run.inputs);
   run.vehicleName = tebus::charts::VehicleName(
@@ -233,9 +270,14 @@ std::unique_ptr<TRunRecording> TDesk::PrepareRun(const tebus::FieldTable& inputs
     run.hashSubject = tebus::charts::kVehicleTextHashSubject;
     run.hash = tebus::charts::Sha256Hex(tebus::VehicleFileText(run.inputs));
   }
+  // On a track the assessment takes the gradient under the stop from it, as the run does.
+  tebus::TAssessedVehicle assessed = tebus::ReadAssessedVehicle(run.inputs);
+  if (track_) {
+    assessed.Track = track_->profile;
+    run.track = track_;
+  }
   pendingRun_ = std::move(run);
-  return std::make_unique<TRunRecording>(tebus::ReadAssessedVehicle(pendingRun_->inputs),
-                                         pendingRun_->inputs.ReadFlag(T::SpeedSweep));
+  return std::make_unique<TRunRecording>(assessed, pendingRun_->inputs.ReadFlag(T::SpeedSweep));
 }
 
 void TDesk::RunEnded(TRunRecording& run) {
@@ -385,6 +427,7 @@ void TDesk::WriteSheetFile(const QString& path) {
   if (!SameInputs(lastRun_->inputs.contents(), document_.contents())) {
     sheet.note = EditedAfterRunLine().toStdString();
   }
+  if (lastRun_->track) NameTrack(sheet, *lastRun_->track);
   if (!lastRun_->tests.empty()) sheet.chart = tebus::charts::SheetChart(lastRun_->chart);
   try {
     tebus::charts::WriteCalculationSheet(sheet, path.toStdString());
@@ -488,10 +531,48 @@ void TDesk::CompareFiles(const QStringList& paths) {
 }
 
 void TDesk::Scatter() {
+  // The study brakes the vehicle as `tebus-cli study` does, with the field's gradient: on a track
+  // its figures would belong to another stop than the window's.
+  if (track_) {
+    throw tebus::Exception(
+        "Rozrzut liczy się bez trasy, z pochyleniem z pola „Pochylenie”: wybierz „Bez trasy” w "
+        "oknie „Plik” → „Trasa…” i uruchom go ponownie.");
+  }
   TScatterDialog dialog(document_.Snapshot(), &window_);
   dialog.showHistogram = [this](const ChartData& chart) {
     chartWindow_->ShowRun(chart);
     ShowChart();
   };
   dialog.exec();
+}
+
+// --- The track -----------------------------------------------------------------------------------
+
+void TDesk::ChooseTrack() {
+  const QString folder = currentFile().isEmpty() ? QString() : QFileInfo(currentFile()).path();
+  TTrackDialog dialog(track_, folder, &window_);
+  if (dialog.exec() == QDialog::Accepted) SetTrack(dialog.chosen());
+  window_.activateWindow();
+}
+
+void TDesk::SetTrack(std::optional<TWindowTrack> track) {
+  track_ = std::move(track);
+  if (trackChanged) trackChanged(track_ ? track_->Name() : QString());
+  if (!track_) {
+    trackLine_->hide();
+    return;
+  }
+  const QString line = QStringLiteral("Trasa: ") + track_->Name();
+  trackLine_->setText(
+      trackLine_->fontMetrics().elidedText(line, Qt::ElideMiddle, trackLine_->width()));
+  trackLine_->setAccessibleName(line);
+  trackLine_->setToolTip(
+      (track_->path.isEmpty() ? QString() : track_->path + '\n') +
+      QStringLiteral("Testy hamują na tej trasie zamiast z pochyleniem z pola „Pochylenie”; "
+                     "„Plik” → „Trasa…” ją zmienia lub wyłącza („Bez trasy”)."));
+  trackLine_->show();
+}
+
+const tebus::TTrackProfile* TDesk::RunTrack(tebus::FieldTable& inputs) const {
+  return TrackOfRun(track_, inputs.ReadText(T::Gradient));
 }

@@ -23,6 +23,7 @@
 #include "core/ResultCsv.h"
 #include "core/VehicleDocument.h"
 #include "ui/RunRecording.h"
+#include "ui/TrackDialog.h"
 
 class QAction;
 class QLabel;
@@ -124,6 +125,19 @@ class TDesk : public QObject {
   // "O programie…": version, build and libraries.
   void ShowAbout();
 
+  // "Trasa…": the gradient profile the window's runs brake on (TrackDialog.h), kept for the
+  // session; none: the field "Pochylenie" gives the gradient.
+  void ChooseTrack();
+  const std::optional<TWindowTrack>& track() const { return track_; }
+  void SetTrack(std::optional<TWindowTrack> track);
+  // The track a run of `inputs` brakes on, none without one; raises ETrackBesideGradient when
+  // the field "Pochylenie" gives a gradient beside it.
+  const tebus::TTrackProfile* RunTrack(tebus::FieldTable& inputs) const;
+  // Told the name of the track now in use (TWindowTrack::Name), empty for none.
+  std::function<void(const QString& track)> trackChanged;
+  // The line on the page that names the track in use; hidden without one.
+  QLabel& trackLine() { return *trackLine_; }
+
   TAssessmentTable& table() { return *table_; }
 
  private:
@@ -138,6 +152,7 @@ class TDesk : public QObject {
     std::vector<tebus::TTestAssessment> tests;
     bool series = false;
     tebus::charts::ChartData chart;
+    std::optional<TWindowTrack> track;  // what the run braked on in place of the field's gradient
   };
 
   void AddButtons(QWidget& page);
@@ -155,6 +170,8 @@ class TDesk : public QObject {
   QMenu* fileMenu_ = nullptr;
   QList<QAction*> fileActions_;
   QLabel* fileLine_ = nullptr;
+  QLabel* trackLine_ = nullptr;
+  std::optional<TWindowTrack> track_;
   std::unique_ptr<TChartWindow> chartWindow_;
   TComparisonDialog* comparison_ = nullptr;  // a child of the window
 

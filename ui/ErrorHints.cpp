@@ -62,8 +62,9 @@ QString ErrorHint(const std::exception& error) {
   }
   if (dynamic_cast<const tebus::EVehicleDoesNotStop*>(&error) != nullptr) {
     return QStringLiteral(
-               "Zmniejsz spadek w polu %1 albo prędkość w polu %2, lub wzmocnij "
-               "hamulec pojazdu. Wyniki testów wykonanych wcześniej pozostają.")
+               "Zmniejsz spadek w polu %1 (lub na trasie z „Plik” → „Trasa…”) albo "
+               "prędkość w polu %2, lub wzmocnij hamulec pojazdu. Wyniki testów "
+               "wykonanych wcześniej pozostają.")
         .arg(FieldWhere(TTestSettings::Gradient), speed);
   }
   if (dynamic_cast<const tebus::ERunTooLong*>(&error) != nullptr) {

@@ -115,6 +115,17 @@ TForm1::TForm1(QWidget* parent)
   ui_->DecimalMarkRow->AddPageHint(*ui_->Panel1, kMarkHintArea);
   setAcceptDrops(true);
   ApplyToolTips(*this);
+  // While a track of "Plik" → "Trasa…" is in use, the gradient field's tooltip says so.
+  desk_->trackChanged =
+      [edit = EditOf(tebus::TTestSettings::Gradient),
+       tip = EditOf(tebus::TTestSettings::Gradient)->toolTip()](const QString& track) {
+        edit->setToolTip(track.isEmpty()
+                             ? tip
+                             : QStringLiteral("Testy hamują teraz na trasie „%1” "
+                                              "(„Plik” → „Trasa…”); to pole ma zostać 0.\n\n")
+                                       .arg(track) +
+                                   tip);
+      };
   SetInitialState();
   ConnectHandlers();
   AddActions();
@@ -505,13 +516,20 @@ void TForm1::Edit5Change() {
 void TForm1::Button1Click() {
   tebus::FieldTable inputs = document_->Snapshot();
   RefuseOverlongSeries(inputs);
+  tebus::TRunOptions options;
+  // The track of "Plik" → "Trasa…", when one is in use, in place of the field "Pochylenie".
+  try {
+    options.track = desk_->RunTrack(inputs);
+  } catch (const ETrackBesideGradient&) {
+    AfterHandlerErrorShown([this] { FocusField(tebus::TTestSettings::Gradient); });
+    throw;
+  }
   // The events delivered during the run could bring a change of the regional settings; the run
   // reads its texts with the mark it started with.
   const TRegionalMarkHold sameMark;
   const std::unique_ptr<TRunRecording> recording = desk_->PrepareRun(inputs);
   tebus::TAssessingObserver assessing(*this, recording->collector());
   TStoppableRunObserver observer(assessing, *action("StopRun"));
-  tebus::TRunOptions options;
   options.probe = recording.get();
   try {
     tebus::RunBrakingTest(inputs, observer, options);

@@ -40,6 +40,11 @@ TEST(TrackFile, GivesItsSegmentsLevelBeforeTheFirst) {
   EXPECT_EQ(track.segments()[1].text, "-12,5");
   EXPECT_FALSE(track.level());
   EXPECT_TRUE(ParseTrackFile("0 0\n10 -0\n", "t.txt").level());
+  // The lines themselves, as written, without the level segment put before them.
+  const std::vector<TTrackSegment> lines = ParseTrackLines("50 -12,5\n120,25 0\n", "t.txt");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].distanceText + " " + lines[0].text, "50 -12,5");
+  EXPECT_EQ(lines[1].distanceText + " " + lines[1].text, "120,25 0");
 }
 
 // The position follows the vehicle forward and, if it must, back.
@@ -65,6 +70,7 @@ struct BadTrack {
   const char* name;
   std::string content;
   std::string message;
+  std::string windowMessage;  // the same in the window's words
 };
 
 void PrintTo(const BadTrack& c, std::ostream* os) {
@@ -75,33 +81,49 @@ class BadTrackFile : public ::testing::TestWithParam<BadTrack> {};
 
 TEST_P(BadTrackFile, IsRefusedNamingItsLine) {
   DecimalMarkScope comma(",");
-  EXPECT_EQ(MessageOf<ETrackFileError>([] { ParseTrackFile(GetParam().content, "t.txt"); }),
-            GetParam().message);
+  try {
+    ParseTrackFile(GetParam().content, "t.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const ETrackFileError& error) {
+    EXPECT_EQ(error.message(), GetParam().message);
+    EXPECT_EQ(error.windowMessage(), GetParam().windowMessage);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadTrackFile,
     ::testing::Values(
         BadTrack{"Empty", "# nothing\n\n",
-                 "t.txt: no line DISTANCE_M GRADIENT_PERMILLE; not a track file"},
+                 "t.txt: no line DISTANCE_M GRADIENT_PERMILLE; not a track file",
+                 "t.txt: żadnego wiersza z odległością i pochyleniem; to nie jest plik trasy"},
         BadTrack{"OneNumber", "0 -5\n100\n",
-                 "t.txt:2: expected DISTANCE_M GRADIENT_PERMILLE, not '100'"},
+                 "t.txt:2: expected DISTANCE_M GRADIENT_PERMILLE, not '100'",
+                 "t.txt:2: oczekiwano dwóch liczb, odległości [m] i pochylenia [‰], a nie „100”"},
         BadTrack{"ThreeNumbers", "0 -5 7 # x\n",
-                 "t.txt:1: expected DISTANCE_M GRADIENT_PERMILLE, not '0 -5 7'"},
-        BadTrack{"OtherMark", "0 -5\n100,5 -2.5\n", "t.txt:2: the gradient '-2.5' is not a number"},
-        BadTrack{"NegativeDistance", "-1 -5\n", "t.txt:1: the distance '-1' is negative"},
+                 "t.txt:1: expected DISTANCE_M GRADIENT_PERMILLE, not '0 -5 7'",
+                 "t.txt:1: oczekiwano dwóch liczb, odległości [m] i pochylenia [‰], a nie "
+                 "„0 -5 7”"},
+        BadTrack{"OtherMark", "0 -5\n100,5 -2.5\n", "t.txt:2: the gradient '-2.5' is not a number",
+                 "t.txt:2: pochylenie „-2.5” nie jest liczbą"},
+        BadTrack{"NegativeDistance", "-1 -5\n", "t.txt:1: the distance '-1' is negative",
+                 "t.txt:1: odległość „-1” jest ujemna"},
         BadTrack{"DistanceNotGrowing", "0 -5\n100 -2\n100 3\n",
                  "t.txt:3: the distance '100' is not beyond the one of the line before; the "
-                 "distances must grow"},
+                 "distances must grow",
+                 "t.txt:3: odległość „100” nie jest większa niż w wierszu wyżej; odległości muszą "
+                 "rosnąć"},
         BadTrack{"BeyondSingle", "0 1e39\n",
-                 "t.txt:1: the gradient '1e39' is beyond the single-precision range"},
+                 "t.txt:1: the gradient '1e39' is beyond the single-precision range",
+                 "t.txt:1: pochylenie „1e39” wykracza poza zakres liczb pojedynczej precyzji"},
         BadTrack{"Nul", std::string("0 -5\n1\0 2\n", 10),
-                 "t.txt:2: a NUL byte, which no text holds; not a track file"},
+                 "t.txt:2: a NUL byte, which no text holds; not a track file",
+                 "t.txt:2: bajt NUL, którego nie ma w żadnym tekście; to nie jest plik trasy"},
         BadTrack{"Utf16",
                  "\xFF\xFE"
                  "0\0 \0"
                  "5\0",
-                 "t.txt: UTF-16 text; save it as UTF-8"}),
+                 "t.txt: UTF-16 text; save it as UTF-8",
+                 "t.txt: UTF-16 zamiast UTF-8; zapisz plik jako UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file is read as a vehicle file is: a folder, a device and a missing file are refused with
