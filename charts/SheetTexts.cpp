@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/FieldValue.h"
 #include "core/Friction.h"
+#include "core/FrictionLaw.h"
 #include "core/RunReports.h"
 #include "core/Units.h"
 #include "core/Vehicle.h"
@@ -103,6 +104,8 @@ TSheetTexts SheetTextsOf(TParameterFields& fields, const std::vector<TTestAssess
     for (const TFieldDescription& field : FieldDescriptions()) {
       if (field.usedByRun != used) continue;
       if (!used && field.role != TFieldRole::VehicleInput) continue;
+      // The own friction law has a row when there is one.
+      if (field.id == V::FrictionLaw && NoFrictionLaw(fields.ReadText(field.id))) continue;
       sheet.inputs.push_back(SheetInput(field, ReadValue(fields, field.id)));
     }
   }
