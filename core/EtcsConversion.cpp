@@ -215,14 +215,20 @@ double DistanceTo(double speed, double bound, double a) {
   return (speed * speed - bound * bound) / (2 * a * kSquared);
 }
 
-// Points from (s0, speed) to s1 at the constant deceleration `a`, so that the curve is drawn as
-// the parabola it is.
+// Points from (s0, speed) to s1 at the constant deceleration `a`, evenly spaced in speed, so that
+// the curve is drawn as the parabola it is, also where it falls steeply to standstill.
 void AddStretch(std::vector<TCurvePoint>& points, double s0, double speed, double s1, double a) {
   constexpr int kPointsPerStretch = 24;
-  for (int i = 1; i <= kPointsPerStretch; ++i) {
-    const double s = s0 + (s1 - s0) * i / kPointsPerStretch;
-    points.push_back({s, SpeedAfter(speed, a, s - s0)});
+  const double end = SpeedAfter(speed, a, s1 - s0);
+  if (a == 0 || end == speed) {
+    points.push_back({s1, end});
+    return;
   }
+  for (int i = 1; i < kPointsPerStretch; ++i) {
+    const double v = speed + (end - speed) * i / kPointsPerStretch;
+    points.push_back({s0 + DistanceTo(speed, v, a), v});
+  }
+  points.push_back({s1, end});
 }
 
 }  // namespace
