@@ -268,10 +268,10 @@ std::string EtcsTableText(const TEtcsComparison& comparison) {
   const etcs::TConversionInput& input = comparison.Input;
   const etcs::TConversionModel& model = comparison.Model;
   std::string text = "Model konwersji ETCS (SUBSET-026-3): λ " + FigureText(comparison.Lambda, 1) +
-                     " % (" + SourceText(comparison) + "), długość " + FigureText(input.Length, 0) +
-                     " m, nastawienie " + PositionName(input.Position) + ", pociąg " +
-                     CategoryName(input.Category) + ", od " + Speed(comparison.InitialSpeed) +
-                     " km/h\n";
+                     " % (" + SourceText(comparison) + ")\n" + "Pociąg: długość " +
+                     FigureText(input.Length, 0) + " m, nastawienie " +
+                     PositionName(input.Position) + ", " + CategoryName(input.Category) +
+                     "; hamowanie od " + Speed(comparison.InitialSpeed) + " km/h\n";
   if (comparison.LambdaInRange && !*comparison.LambdaInRange) {
     text += "Uwaga: λ pojazdu poza zakresem krzywej UIC 544-1\n";
   }
@@ -283,37 +283,18 @@ std::string EtcsTableText(const TEtcsComparison& comparison) {
     text += "; nic z niego nie obliczono\n";
   } else {
     text += "Model ważny\n";
-    text += "V_lim: nagłe " + Speed(model.EmergencyLimitSpeed) + " km/h, służbowe " +
-            Speed(model.ServiceLimitSpeed) + " km/h\n\n";
-    TextTable steps;
-    steps.leftFirstColumn = true;
-    steps.rows.push_back({"Opóźnienie", "od [km/h]", "do [km/h]", "[m/s²]"});
-    AddSteps(steps, "A_brake_emergency", model.Emergency);
-    AddSteps(steps, "A_brake_service", model.Service);
-    AddSteps(steps, "A_brake_safe", model.Safe);
-    text += AlignedText(steps) + "\n";
-    TextTable times;
-    times.leftFirstColumn = true;
-    times.rows.push_back({"Czas narastania", "cm0 [s]", "cmt [s]"});
-    times.rows.push_back({"T_brake_emergency", FigureText(model.EmergencyTimes.ToStandstill, 3),
-                          FigureText(model.EmergencyTimes.ToTargetSpeed, 3)});
-    times.rows.push_back({"T_brake_service", FigureText(model.ServiceTimes.ToStandstill, 3),
-                          FigureText(model.ServiceTimes.ToTargetSpeed, 3)});
-    times.rows.push_back({"T_be", FigureText(model.SafeBuildUpTime, 3), ""});
-    text += AlignedText(times) + "\n";
   }
+  text += "\n";
   TextTable stops;
   stops.leftFirstColumn = true;
-  stops.rows.push_back({"Droga hamowania od " + Speed(comparison.InitialSpeed) + " km/h", "[m]",
-                        "zapas [m]", "zapas [%]"});
+  stops.rows.push_back({"Droga hamowania", "[m]", "zapas [m]", "zapas [%]"});
   stops.rows.push_back({"symulacja", Distance(comparison.SimulatedDistance), "", ""});
   if (model.Invalid.empty()) {
-    stops.rows.push_back({"ETCS nagłe (A_brake_emergency, T_brake_emergency)",
-                          Distance(comparison.Emergency.Distance),
+    stops.rows.push_back({"ETCS nagłe", Distance(comparison.Emergency.Distance),
                           Distance(comparison.EmergencyMargin),
                           FigureText(comparison.EmergencyMarginPercent, 1)});
-    stops.rows.push_back({"ETCS bezpieczne (A_brake_safe, T_be)",
-                          Distance(comparison.Safe.Distance), Distance(comparison.SafeMargin),
+    stops.rows.push_back({"ETCS bezpieczne", Distance(comparison.Safe.Distance),
+                          Distance(comparison.SafeMargin),
                           FigureText(comparison.SafeMarginPercent, 1)});
   }
   text += AlignedText(stops);
@@ -321,6 +302,28 @@ std::string EtcsTableText(const TEtcsComparison& comparison) {
   if (model.Invalid.empty() && (!comparison.Emergency.Distance || !comparison.Safe.Distance)) {
     text += "Według modelu pociąg nie zatrzymuje się na tym pochyleniu\n";
   }
+  if (!model.Invalid.empty()) return text;
+  text +=
+      "(nagłe: A_brake_emergency po T_brake_emergency cm0; bezpieczne: A_brake_safe po "
+      "T_be)\n\n";
+  text += "V_lim: nagłe " + Speed(model.EmergencyLimitSpeed) + " km/h, służbowe " +
+          Speed(model.ServiceLimitSpeed) + " km/h\n\n";
+  TextTable steps;
+  steps.leftFirstColumn = true;
+  steps.rows.push_back({"Opóźnienie", "od [km/h]", "do [km/h]", "[m/s²]"});
+  AddSteps(steps, "A_brake_emergency", model.Emergency);
+  AddSteps(steps, "A_brake_service", model.Service);
+  AddSteps(steps, "A_brake_safe", model.Safe);
+  text += AlignedText(steps) + "\n";
+  TextTable times;
+  times.leftFirstColumn = true;
+  times.rows.push_back({"Czas narastania", "cm0 [s]", "cmt [s]"});
+  times.rows.push_back({"T_brake_emergency", FigureText(model.EmergencyTimes.ToStandstill, 3),
+                        FigureText(model.EmergencyTimes.ToTargetSpeed, 3)});
+  times.rows.push_back({"T_brake_service", FigureText(model.ServiceTimes.ToStandstill, 3),
+                        FigureText(model.ServiceTimes.ToTargetSpeed, 3)});
+  times.rows.push_back({"T_be", FigureText(model.SafeBuildUpTime, 3), ""});
+  text += AlignedText(times);
   return text;
 }
 

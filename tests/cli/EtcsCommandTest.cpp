@@ -138,7 +138,7 @@ TEST_F(Etcs, RegimeGGivesNoLambdaUnlessOneIsGiven) {
       Run({"--length", "14", "--lambda", "60", "--category", "freight", "RegimeG=1"});
   EXPECT_EQ(given.status, 0) << given.err;
   // The position follows the vehicle's regime.
-  EXPECT_NE(given.out.find("nastawienie G, pociąg towarowy"), std::string::npos) << given.out;
+  EXPECT_NE(given.out.find("nastawienie G, towarowy"), std::string::npos) << given.out;
 }
 
 TEST_F(Etcs, RefusesBadOptions) {
