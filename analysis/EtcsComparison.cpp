@@ -122,7 +122,18 @@ double VehicleLambda(const FieldTable& fields, const TTrackProfile* track, const
     comparison.LambdaInRange = test->LambdaInRange;
     return *test->LambdaVehicle;
   }
-  if (test != nullptr && !IsBrakedWeightSpeed(comparison.InitialSpeed)) {
+  if (braked.error) {
+    throw EtcsLambdaError("the vehicle's run failed, so it gives no braked-weight percentage: " +
+                              *braked.error + "; give --lambda",
+                          "Przebieg pojazdu nie powiódł się, więc nie daje λ: " + *braked.error);
+  }
+  if (test == nullptr) {
+    throw EtcsLambdaError(
+        "the vehicle's run made no test (a test speed below 0 km/h), so it gives no "
+        "braked-weight percentage: give --lambda",
+        "Przebieg pojazdu nie wykonał testu (prędkość poniżej 0 km/h), więc nie daje λ: podaj λ.");
+  }
+  if (!IsBrakedWeightSpeed(comparison.InitialSpeed)) {
     // A stop from the relations' first speed gives it.
     copy.WriteText(TTestSettings::TestSpeed, FigureText(kLambdaSpeed, 0));
     const BrakedOnce from100 = BrakeOnce(copy, track);
@@ -138,11 +149,6 @@ double VehicleLambda(const FieldTable& fields, const TTrackProfile* track, const
               *from100.error + "; give --lambda",
           "Przebieg od 100 km/h, który dałby λ pojazdu, nie powiódł się: " + *from100.error);
     }
-  }
-  if (braked.error) {
-    throw EtcsLambdaError("the vehicle's run failed, so it gives no braked-weight percentage: " +
-                              *braked.error + "; give --lambda",
-                          "Przebieg pojazdu nie powiódł się, więc nie daje λ: " + *braked.error);
   }
   throw EtcsLambdaError(
       "the vehicle's stop gives no braked-weight percentage (λ is not above 0): give --lambda",

@@ -128,7 +128,7 @@ TEST_F(Etcs, BrakesOnTheGradientBothTheVehicleAndTheModel) {
             JsonValue(level.out, "emergency_distance_m"));
 }
 
-TEST_F(Etcs, RegimeGGivesNoLambdaUnlessOneIsGiven) {
+TEST_F(Etcs, ARunWithoutLambdaNeedsOneGiven) {
   const CommandOutcome own = Run({"--length", "14", "RegimeG=1"});
   EXPECT_EQ(own.status, 1);
   EXPECT_NE(own.err.find("regime G"), std::string::npos) << own.err;
@@ -137,6 +137,15 @@ TEST_F(Etcs, RegimeGGivesNoLambdaUnlessOneIsGiven) {
   const CommandOutcome given =
       Run({"--length", "14", "--lambda", "60", "--category", "freight", "RegimeG=1"});
   EXPECT_EQ(given.status, 0) << given.err;
+  const CommandOutcome noTest = Run({"--length", "14", "--speed", "-5"});
+  EXPECT_EQ(noTest.status, 1);
+  EXPECT_NE(noTest.err.find("made no test"), std::string::npos) << noTest.err;
+  const CommandOutcome failed = Run({"--length", "14", "--gradient", "-100"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("run failed, so it gives no braked-weight percentage: the vehicle "
+                            "does not stop on a −100 ‰ gradient"),
+            std::string::npos)
+      << failed.err;
   // The position follows the vehicle's regime.
   EXPECT_NE(given.out.find("nastawienie G, towarowy"), std::string::npos) << given.out;
 }
