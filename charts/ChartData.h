@@ -52,11 +52,23 @@ struct Tornado {
   std::vector<TornadoBar> bars;  // largest effect first
 };
 
+// One stop as speed against distance from the braking start (the simulated stop, or the one a
+// braking model predicts), under its name.
+struct StopPoint {
+  double distance = 0;  // m
+  double speed = 0;     // km/h
+};
+struct NamedStop {
+  std::string name;
+  std::vector<StopPoint> points;
+};
+
 enum class ChartKind {
   Series,     // braking distance and time against the initial speed
   History,    // speed, distance and pressures of one test against time
   Histogram,  // the spread of a study's figure
   Tornado,    // the sensitivity of a figure to each varied field
+  Stops,      // speed against distance of stops drawn over each other
 };
 
 struct ChartData {
@@ -66,6 +78,7 @@ struct ChartData {
   std::vector<TimePoint> history;   // History
   Histogram histogram;              // Histogram
   Tornado tornado;                  // Tornado
+  std::vector<NamedStop> stops;     // Stops: the simulated stop first
 };
 
 // Writes the chart to `path`, in the format its extension names. Raises std::runtime_error

@@ -224,6 +224,26 @@ void DrawTornado(QCustomPlot& plot, const Tornado& tornado) {
   value->setRange(lowest - margin, highest + margin);
 }
 
+// Speed against distance: the simulated stop as a full line, each model's stop dashed.
+void DrawStops(QCustomPlot& plot, const ChartData& chart) {
+  QCPAxisRect* rect = plot.axisRect();
+  rect->axis(QCPAxis::atBottom)->setLabel("Droga od początku hamowania [m]");
+  rect->axis(QCPAxis::atLeft)->setLabel("Prędkość [km/h]");
+  for (size_t i = 0; i < chart.stops.size(); ++i) {
+    QVector<double> distances, speeds;
+    for (const StopPoint& point : chart.stops[i].points) {
+      distances.push_back(point.distance);
+      speeds.push_back(point.speed);
+    }
+    AddGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft),
+             QString::fromStdString(chart.stops[i].name),
+             LinePen(kSeriesColours[i % kSeriesColours.size()],
+                     i == 0 ? Qt::SolidLine : (i == 1 ? Qt::DashLine : Qt::DashDotLine)),
+             distances, speeds);
+  }
+  for (QCPAxis* axis : rect->axes()) RangeFromZero(axis);
+}
+
 }  // namespace
 
 void DrawChart(QCustomPlot& plot, const ChartData& chart) {
@@ -240,10 +260,13 @@ void DrawChart(QCustomPlot& plot, const ChartData& chart) {
     case ChartKind::Tornado:
       DrawTornado(plot, chart.tornado);
       break;
+    case ChartKind::Stops:
+      DrawStops(plot, chart);
+      break;
   }
   // A vehicle's distance and time side by side, one vehicle to a row.
   const bool vehicles = chart.kind == ChartKind::Series && chart.series.size() > 1;
-  PutLegendBelow(plot, vehicles ? 2 : 4);
+  PutLegendBelow(plot, vehicles || chart.kind == ChartKind::Stops ? 1 : 4);
   AddTitle(plot, chart.title);
 }
 

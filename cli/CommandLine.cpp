@@ -30,10 +30,11 @@ constexpr CommandSet Accepted(std::initializer_list<Command> commands) {
 constexpr CommandSet kListing = Accepted({Command::None});
 constexpr CommandSet kAnyCommand =
     Accepted({Command::None, Command::Run, Command::Force, Command::Trace, Command::Friction,
-              Command::Compare, Command::Study, Command::Vehicle});
+              Command::Compare, Command::Study, Command::Vehicle, Command::Etcs});
 constexpr CommandSet kFieldCommands =
     Accepted({Command::Run, Command::Force, Command::Trace, Command::Compare, Command::Study,
-              Command::Vehicle});
+              Command::Vehicle, Command::Etcs});
+constexpr CommandSet kEtcs = Accepted({Command::Etcs});
 constexpr CommandSet kRunAndTrace = Accepted({Command::Run, Command::Trace});
 // The commands whose outputs can grow to gigabytes: a history, a study's samples.
 constexpr CommandSet kLargeOutputs = Accepted({Command::Run, Command::Trace, Command::Study});
@@ -43,7 +44,7 @@ constexpr CommandSet kBraking = Accepted({Command::Run, Command::Compare, Comman
 // The commands that take vehicle files and the test speed: those that brake, and the one that
 // prints the vehicle's text.
 constexpr CommandSet kVehicleFiles =
-    Accepted({Command::Run, Command::Compare, Command::Study, Command::Vehicle});
+    Accepted({Command::Run, Command::Compare, Command::Study, Command::Vehicle, Command::Etcs});
 constexpr CommandSet kSeries = Accepted({Command::Run, Command::Compare, Command::Vehicle});
 constexpr CommandSet kVariants = Accepted({Command::Compare, Command::Study});
 constexpr CommandSet kStudy = Accepted({Command::Study});
@@ -65,6 +66,7 @@ constexpr std::array kCommands = {
     CommandRow{Command::Compare, "compare", true, true},
     CommandRow{Command::Study, "study", true},
     CommandRow{Command::Vehicle, "vehicle", true},
+    CommandRow{Command::Etcs, "etcs", true},
 };
 
 // What follows an option's name.
@@ -175,7 +177,7 @@ const std::array kOptions =
                   [](Request& request, const std::string&) {
                     request.assignments.push_back(ParseAssignment("SpeedSweep=1"));
                   }},
-        OptionRow{"--format", Takes::OneValue, kBraking,
+        OptionRow{"--format", Takes::OneValue, kBraking | kEtcs,
                   [](Request& request, const std::string& name) {
                     const std::optional<ResultFormat> format = ResultFormatByName(name);
                     if (!format) {
@@ -205,13 +207,13 @@ const std::array kOptions =
                     if (path.empty()) throw UsageError("--history needs a file name, not ''");
                     request.historyPath = path;
                   }},
-        OptionRow{"--track", Takes::OneValue, kRunAndTrace,
+        OptionRow{"--track", Takes::OneValue, kRunAndTrace | kEtcs,
                   [](Request& request, const std::string& path) { request.trackPath = path; }},
         OptionRow{"--sample-ms", Takes::OneValue, kRunAndTrace,
                   [](Request& request, const std::string& period) {
                     request.sampleMilliseconds = ParsePositive(period, "--sample-ms");
                   }},
-        OptionRow{"--plot", Takes::OneValue, kBraking,
+        OptionRow{"--plot", Takes::OneValue, kBraking | kEtcs,
                   [](Request& request, const std::string& path) {
                     if (!charts::IsChartFileName(path)) {
                       throw UsageError("a chart file must end in .svg, .png or .pdf: " +
@@ -262,6 +264,37 @@ const std::array kOptions =
                   }},
         OptionRow{"--tornado", Takes::Nothing, kStudy,
                   [](Request& request, const std::string&) { request.tornado = true; }},
+        OptionRow{
+            "--lambda", Takes::OneValue, kEtcs,
+            [](Request& request, const std::string& lambda) { request.etcs.lambda = lambda; }},
+        OptionRow{
+            "--length", Takes::OneValue, kEtcs,
+            [](Request& request, const std::string& length) { request.etcs.length = length; }},
+        OptionRow{"--position", Takes::OneValue, kEtcs,
+                  [](Request& request, const std::string& position) {
+                    if (position != "P" && position != "G") {
+                      throw UsageError("--position takes P or G, not " + Quoted(position));
+                    }
+                    request.etcs.position = position;
+                  }},
+        OptionRow{"--category", Takes::OneValue, kEtcs,
+                  [](Request& request, const std::string& category) {
+                    if (category != "passenger" && category != "freight") {
+                      throw UsageError("--category takes passenger or freight, not " +
+                                       Quoted(category));
+                    }
+                    request.etcs.category = category;
+                  }},
+        OptionRow{"--kv", Takes::OneValue, kEtcs,
+                  [](Request& request, const std::string& kv) { request.etcs.kv = kv; }},
+        OptionRow{"--kr", Takes::OneValue, kEtcs,
+                  [](Request& request, const std::string& kr) { request.etcs.kr = kr; }},
+        OptionRow{"--kt", Takes::OneValue, kEtcs,
+                  [](Request& request, const std::string& kt) { request.etcs.kt = kt; }},
+        OptionRow{"--gradient", Takes::EachValue, kEtcs,
+                  [](Request& request, const std::string& gradient) {
+                    request.assignments.push_back(ParseAssignment("Gradient=" + gradient));
+                  }},
 };
 
 // An option is "--" followed by its name, or a dash and a letter ("-h"). Anything else is an
@@ -369,7 +402,8 @@ bool Given(const std::vector<Word>& words, std::string_view name) {
 // compare: two vehicle files or more, or the variants of one --vary; study and compare print a
 // table, CSV or JSON.
 void CheckVariants(const Request& request) {
-  const bool variants = request.command == Command::Compare || request.command == Command::Study;
+  const bool variants = request.command == Command::Compare || request.command == Command::Study ||
+                        request.command == Command::Etcs;
   if (variants && request.format == ResultFormat::Tsv) {
     throw UsageError("--format of " + CommandName(request.command) + " takes table, csv or json");
   }
@@ -433,6 +467,9 @@ Request ParseCommandLine(const std::vector<std::string>& args) {
     request.warnings.push_back("--sheet-field fills in the sheet of --sheet, which is not given");
   }
   CheckVariants(request);
+  if (request.command == Command::Etcs && request.etcs.length.empty()) {
+    throw UsageError("etcs needs --length M, the train's length in metres");
+  }
   return request;
 }
 
@@ -449,6 +486,7 @@ Commands:
   study                  a seeded Monte Carlo study of the vehicle's stop (see below)
   vehicle                print the vehicle as a vehicle file: the text whose SHA-256 a
                          calculation sheet prints when its vehicle is not one file as read
+  etcs                   the ETCS conversion model of λ beside the vehicle's simulated stop
 
 Options stand before or after the command, as --name VALUE or --name=VALUE.
   --decimal-mark C       the decimal separator of every number read or shown (default ",")
@@ -522,6 +560,19 @@ time, λ and peak adhesion; it takes --preset, --vehicle, --speed, --format (tab
   --tornado              also each varied field alone at its P5 and P95, sorted by effect
   --plot FILE            a histogram of the distance, or with --tornado the tornado chart
 
+etcs converts a braked-weight percentage into the ETCS decelerations and brake build-up times
+(conversion model of SUBSET-026-3) and puts the stop it predicts beside the vehicle's simulated
+stop from the test speed; it takes --preset, --vehicle, --speed, --track, --format (table, csv,
+json) and --plot (speed against distance of the simulated stop and the model's emergency and
+safe stops):
+  --length M             the train's length in m (required)
+  --lambda L             λ in %; without it the vehicle's own, from its run (the single-vehicle
+                         relation; from 100 km/h when the test speed has none)
+  --position P|G         the brake position (default: G in regime G, otherwise P)
+  --category C           passenger (default) or freight
+  --kv K --kr K --kt K   the correction factors Kv_int, Kr_int, Kt_int (0,7, 0,9, 1,1)
+  --gradient G           the same as Gradient=G (‰, positive uphill)
+
 Output files are written whole or not at all: an existing file stays as it was when a write
 fails, and an output named like an input is refused. A run that fails or is interrupted keeps its
 history beside the file, as FILE.csv.partial.
@@ -548,6 +599,7 @@ Examples:
   tebus-cli friction 8 27,7777786 20 0
   tebus-cli compare --preset 412Za-L --sweep --vary BlockMaterial=8/3
   tebus-cli study --samples 2000 --seed 7 --vary MaxCylinderPressure=normal:100%:2%
+  tebus-cli etcs --preset 412Za-L --length 14 --plot etcs.png
 )";
   return text.c_str();
 }

@@ -28,6 +28,17 @@ enum class Command {
   Compare,
   Study,
   Vehicle,
+  Etcs,
+};
+
+// etcs: what the ETCS conversion model takes beyond the vehicle, as typed (numbers read under the
+// decimal mark by the command); empty: not given.
+struct EtcsOptions {
+  std::string lambda;    // --lambda: none, the vehicle's own from its run
+  std::string length;    // --length, m
+  std::string position;  // --position P|G
+  std::string category;  // --category passenger|freight
+  std::string kv, kr, kt;
 };
 
 // Everything the command line asks for. Each command reads the members it accepts options for.
@@ -69,6 +80,7 @@ struct Request {
   unsigned threads = 0;        // study; 0: one per core of the machine
   std::string samplesCsvPath;  // study; empty: none
   bool tornado = false;        // study: the one-at-a-time sensitivity too
+  EtcsOptions etcs;
 };
 
 // Raises UsageError naming what is wrong: an unknown option or command, an option the command

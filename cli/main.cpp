@@ -17,6 +17,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/CompareCommand.h"
+#include "cli/EtcsCommand.h"
 #include "cli/StandardOutput.h"
 #include "cli/StudyCommand.h"
 #include "cli/Warnings.h"
@@ -74,6 +75,7 @@ int Run(FieldTable& fields, const Request& request, std::ostream& out) {
   }
   if (request.command == Command::Compare) return CompareCommand(fields, request, environment);
   if (request.command == Command::Study) return StudyCommand(fields, request, environment);
+  if (request.command == Command::Etcs) return EtcsCommand(fields, request, environment);
   return BatchRunCommand(fields, request, environment);
 }
 
@@ -102,6 +104,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out) {
       return VehicleCommand(fields, request, out, std::cerr);
     case Command::Compare:
     case Command::Study:
+    case Command::Etcs:
       return Run(fields, request, out);
   }
   return 2;

@@ -97,6 +97,8 @@ bool TChartWindow::HasData() const {
       return !chart_.histogram.values.empty();
     case ChartKind::Tornado:
       return !chart_.tornado.bars.empty();
+    case ChartKind::Stops:
+      return !chart_.stops.empty();
   }
   return false;
 }

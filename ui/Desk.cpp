@@ -31,6 +31,7 @@
 #include "ui/AssessmentTable.h"
 #include "ui/ChartWindow.h"
 #include "ui/ComparisonDialog.h"
+#include "ui/EtcsDialog.h"
 #include "ui/HandlerErrors.h"
 #include "ui/ScatterDialog.h"
 #include "ui/SheetTitleDialog.h"
@@ -189,6 +190,7 @@ void TDesk::FillFileMenu() {
                        [this] { RunHandler([this] { Scatter(); }); });
   fileMenu_->addAction(QStringLiteral("Trasa…"), this,
                        [this] { RunHandler([this] { ChooseTrack(); }); });
+  fileMenu_->addAction(QStringLiteral("ETCS…"), this, [this] { RunHandler([this] { Etcs(); }); });
   fileMenu_->addAction(QStringLiteral("Metryka karty…"), this,
                        [this] { RunHandler([this] { EditTitleBlock(); }); });
   fileMenu_->addSeparator();
@@ -528,6 +530,17 @@ void TDesk::CompareFiles(const QStringList& paths) {
   comparison_->show();
   comparison_->raise();
   comparison_->activateWindow();
+}
+
+void TDesk::Etcs() {
+  tebus::FieldTable vehicle = document_.Snapshot();
+  const QString fileName = QFileInfo(currentFile()).fileName();
+  const bool asRead = InputsAreTheFile(vehicle);
+  const std::string name =
+      tebus::charts::VehicleName(vehicle, {.fileName = fileName.toStdString(), .asRead = asRead});
+  TEtcsDialog dialog(std::move(vehicle), name,
+                     asRead ? QStringLiteral("--vehicle ") + fileName : QString(), &window_);
+  dialog.exec();
 }
 
 void TDesk::Scatter() {

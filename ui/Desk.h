@@ -122,6 +122,8 @@ class TDesk : public QObject {
   TComparisonDialog* comparisonDialog() { return comparison_; }
   // "Rozrzut…": the scatter study dialog of the vehicle as it stands.
   void Scatter();
+  // "ETCS…": the ETCS conversion model of the vehicle as it stands beside its simulated stop.
+  void Etcs();
   // "O programie…": version, build and libraries.
   void ShowAbout();
 

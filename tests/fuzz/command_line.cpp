@@ -51,6 +51,8 @@ const char* CommandName(Command command) {
       return "study";
     case Command::Vehicle:
       return "vehicle";
+    case Command::Etcs:
+      return "etcs";
     case Command::None:
       break;
   }
@@ -102,12 +104,24 @@ std::vector<std::string> Written(const Request& request) {
   if (request.preset != nullptr) args.push_back("--preset=" + std::string(request.preset->name));
   const bool braking = request.command == Command::Run || request.command == Command::Compare ||
                        request.command == Command::Study;
-  if (braking) {
+  const bool etcs = request.command == Command::Etcs;
+  if (braking || etcs) {
     args.push_back(std::string("--format=") + FormatName(request.format));
     if (request.csvStyle == tebus::ECsvStyle::ExcelPl) args.push_back("--csv-style=excel-pl");
     if (!request.plotPath.empty()) args.push_back("--plot=" + request.plotPath);
   }
-  if (braking || request.command == Command::Vehicle) {
+  if (etcs) {
+    const tebus::cli::EtcsOptions& options = request.etcs;
+    args.push_back("--length=" + options.length);
+    if (!options.lambda.empty()) args.push_back("--lambda=" + options.lambda);
+    if (!options.position.empty()) args.push_back("--position=" + options.position);
+    if (!options.category.empty()) args.push_back("--category=" + options.category);
+    if (!options.kv.empty()) args.push_back("--kv=" + options.kv);
+    if (!options.kr.empty()) args.push_back("--kr=" + options.kr);
+    if (!options.kt.empty()) args.push_back("--kt=" + options.kt);
+    if (!request.trackPath.empty()) args.push_back("--track=" + request.trackPath);
+  }
+  if (braking || etcs || request.command == Command::Vehicle) {
     for (const std::string& path : request.vehicleFiles) args.push_back("--vehicle=" + path);
   }
   if (request.command == Command::Run) {
@@ -179,7 +193,10 @@ bool SameRequest(const Request& a, const Request& b) {
          a.forceLarge == b.forceLarge && a.sheetPath == b.sheetPath &&
          a.adhesionLimit == b.adhesionLimit && a.adhesionFloor == b.adhesionFloor &&
          a.variations == b.variations && a.samples == b.samples && a.seed == b.seed &&
-         a.threads == b.threads && a.samplesCsvPath == b.samplesCsvPath && a.tornado == b.tornado;
+         a.threads == b.threads && a.samplesCsvPath == b.samplesCsvPath && a.tornado == b.tornado &&
+         a.etcs.lambda == b.etcs.lambda && a.etcs.length == b.etcs.length &&
+         a.etcs.position == b.etcs.position && a.etcs.category == b.etcs.category &&
+         a.etcs.kv == b.etcs.kv && a.etcs.kr == b.etcs.kr && a.etcs.kt == b.etcs.kt;
 }
 
 }  // namespace
