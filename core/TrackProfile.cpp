@@ -28,8 +28,8 @@ TTrackProfile UniformTrack(float gradient, std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t\r\f\v";
+constexpr std::string_view kTrackByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kTrackBlanks = " \t\r\f\v";
 
 // The value between Polish quotation marks: „abc”.
 std::string PolishQuoted(std::string_view text) {
@@ -40,11 +40,11 @@ std::string PolishQuoted(std::string_view text) {
 std::vector<std::string_view> Words(std::string_view line) {
   line = line.substr(0, line.find('#'));
   std::vector<std::string_view> words;
-  std::size_t at = line.find_first_not_of(kBlanks);
+  std::size_t at = line.find_first_not_of(kTrackBlanks);
   while (at != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    const std::size_t end = std::min(line.find_first_of(kTrackBlanks, at), line.size());
     words.push_back(line.substr(at, end - at));
-    at = line.find_first_not_of(kBlanks, end);
+    at = line.find_first_not_of(kTrackBlanks, end);
   }
   return words;
 }
@@ -114,7 +114,7 @@ TTrackSegment Segment(std::string_view line, const TTrackSegment* previous) {
 }  // namespace
 
 std::vector<TTrackSegment> ParseTrackLines(std::string_view content, const std::string& fileName) {
-  if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
+  if (content.starts_with(kTrackByteOrderMark)) content.remove_prefix(kTrackByteOrderMark.size());
   if (const std::string_view foreign = ForeignEncoding(content); !foreign.empty()) {
     throw ETrackFileError(fileName, 0, std::string(foreign), PolishForeignEncoding(foreign));
   }
