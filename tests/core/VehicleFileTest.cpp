@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Assignment.h"
 #include "core/FieldTable.h"
 #include "core/Presets.h"
 #include "tests/support/DecimalMarkScope.h"
@@ -117,6 +118,24 @@ TEST_P(VehicleFileMark, ConvertsOnlyNumbers) {
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[0].text, GetParam().read);
   EXPECT_EQ(read[1].index, 3);
+}
+
+// A friction law is a list of numbers: each takes the mark in force on reading, and the file's
+// own mark again on saving, so the file comes back as it was.
+TEST(VehicleFileMark, FrictionLawTakesTheMarkNumberByNumber) {
+  DecimalMarkScope comma(",");
+  const std::string file =
+      "DecimalMark = .\nBlockMaterial = 10\nFrictionLaw = karwatzki:0.024:62.5:12.5:100:20\n";
+  const std::vector<TAssignment> read = ParseVehicleFile(file, "v.txt");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].text, "karwatzki:0,024:62,5:12,5:100:20");
+  FieldTable fields;
+  for (const TAssignment& assignment : read) ApplyAssignment(fields, assignment);
+  EXPECT_EQ(UpdatedVehicleFileText(file, "v.txt", fields), file);
+  fields.WriteText(V::FrictionLaw, "table:0:0,3/120,5:0,25");
+  EXPECT_NE(
+      UpdatedVehicleFileText(file, "v.txt", fields).find("FrictionLaw = table:0:0.3/120.5:0.25\n"),
+      std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
