@@ -19,6 +19,7 @@
 #include "cli/CompareCommand.h"
 #include "cli/StandardOutput.h"
 #include "cli/StudyCommand.h"
+#include "cli/TrainCommand.h"
 #include "cli/Warnings.h"
 #include "core/Assignment.h"
 #include "core/AtomicFile.h"
@@ -74,6 +75,7 @@ int Run(FieldTable& fields, const Request& request, std::ostream& out) {
   }
   if (request.command == Command::Compare) return CompareCommand(fields, request, environment);
   if (request.command == Command::Study) return StudyCommand(fields, request, environment);
+  if (request.command == Command::Train) return TrainCommand(fields, request, environment);
   return BatchRunCommand(fields, request, environment);
 }
 
@@ -102,6 +104,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out) {
       return VehicleCommand(fields, request, out, std::cerr);
     case Command::Compare:
     case Command::Study:
+    case Command::Train:
       return Run(fields, request, out);
   }
   return 2;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "core/DecimalText.h"
 #include "core/FieldValue.h"
@@ -314,8 +315,9 @@ TConsist ParseConsistFile(std::string_view content, const std::string& fileName)
 }
 
 TConsist ReadConsistFile(const std::string& path, const TVehicleFileReadTexts& texts) {
-  const TBoundedText file = ReadBoundedText(path, texts);
+  TBoundedText file = ReadBoundedText(path, texts);
   TConsist consist = ParseConsistFile(file.bytes, file.name);
+  consist.bytes = std::move(file.bytes);
   // The paths are beside the file as named, also when its messages name it otherwise.
   for (TConsistGroup& group : consist.groups) {
     if (group.braked) group.resolvedPath = PathBeside(path, group.path);

@@ -65,6 +65,7 @@ struct TConsist {
   std::string trackPath;          // the track file as the line names it; empty: none
   std::string resolvedTrackPath;  // the same, relative to the consist file's folder
   std::string trackSource;        // the line of Track
+  std::string bytes;              // the file as read (ReadConsistFile), which a sheet hashes
 };
 
 // The consist of a consist file's text. `fileName` names it in messages and is the folder its

@@ -15,7 +15,7 @@ namespace {
 using T = TTestSettings;
 
 // The vehicle's own tests, with the train's settings, as λ by the vehicle relation.
-std::vector<std::optional<double>> OwnLambdas(TParameterFields& vehicle, TParameterFields& settings,
+std::vector<TTestAssessment> OwnTests(TParameterFields& vehicle, TParameterFields& settings,
                                               const TTrackProfile* track) {
   FieldTable alone;
   for (const TFieldDescription& field : FieldDescriptions()) {
@@ -33,9 +33,7 @@ std::vector<std::optional<double>> OwnLambdas(TParameterFields& vehicle, TParame
   } catch (const Exception&) {
     // The tests done keep their λ; the train's run reports the error itself.
   }
-  std::vector<std::optional<double>> lambdas;
-  for (const TTestAssessment& test : collector.assessments()) lambdas.push_back(test.LambdaVehicle);
-  return lambdas;
+  return collector.assessments();
 }
 
 std::optional<double> OptionalNumber(TParameterFields& fields, TFieldId field) {
@@ -54,10 +52,13 @@ TDeclaredBrakedWeights DeclaredBrakedWeights(const TTrain& train, TParameterFiel
   for (const TTrainGroup& group : train.groups) {
     if (group.fields == nullptr) {
       weights.lambdas.emplace_back();
+      weights.tests.emplace_back();
       weights.masses.push_back(group.mass);
       continue;
     }
-    weights.lambdas.push_back(OwnLambdas(*group.fields, settings, track));
+    weights.tests.push_back(OwnTests(*group.fields, settings, track));
+    std::vector<std::optional<double>>& lambdas = weights.lambdas.emplace_back();
+    for (const TTestAssessment& test : weights.tests.back()) lambdas.push_back(test.LambdaVehicle);
     weights.masses.push_back(
         OptionalNumber(*group.fields, TVehicleParameters::Mass).value_or(std::nan("")));
   }

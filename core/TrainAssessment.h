@@ -46,6 +46,8 @@ struct TDeclaredBrakedWeights {
   // Per group of the train: its vehicle's λ in each test, none for an unbraked group (B = 0).
   std::vector<std::vector<std::optional<double>>> lambdas;
   std::vector<double> masses;  // t, of one vehicle of each group ("Masa", or the unbraked mass)
+  // Per group: its vehicle's own tests (none for an unbraked group), for a chart beside the train.
+  std::vector<std::vector<TTestAssessment>> tests;
 };
 
 // Runs each braked group's vehicle on its own with the train's test settings written into its
