@@ -115,7 +115,9 @@ TEST(TrainAssessment, AlongTheTrainDelaysGrowAndTheSharesMakeTheWhole) {
     const TTrainVehicleFigures& vehicle = test.Vehicles[i];
     EXPECT_DOUBLE_EQ(vehicle.PipeDelay, 14.0 * static_cast<double>(i - 1) / 250);
     EXPECT_NEAR(*vehicle.Delay, *test.Vehicles[1].Delay + vehicle.PipeDelay, 0.0015);
-    if (i > 1) EXPECT_LE(vehicle.BrakingShare, test.Vehicles[i - 1].BrakingShare);
+    if (i > 1) {
+      EXPECT_LE(vehicle.BrakingShare, test.Vehicles[i - 1].BrakingShare);
+    }
     shares += vehicle.BrakingShare;
   }
   EXPECT_NEAR(shares, 1, 1e-12);

@@ -235,7 +235,9 @@ TEST_P(SlowerPipe, NeverShortensTheStop) {
     }
     const float distance = TrainResult(train, settings).Distance;
     EXPECT_GE(distance, previous);
-    if (speed == 250.0) EXPECT_GT(distance, previous);
+    if (speed == 250.0) {
+      EXPECT_GT(distance, previous);
+    }
     previous = distance;
   }
 }
