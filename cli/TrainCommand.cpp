@@ -170,11 +170,17 @@ std::string SummaryText(const PreparedTrain& p, const std::string& consistPath,
   percentages.rows.push_back(
       {"v₀ [km/h]", "λ pociąg [%]", "λ deklarowane ΣB/Σm [%]", "różnica [%]"});
   for (const TTrainTestAssessment& test : tests) {
+    // The relations give λ at their speeds only.
+    if (!test.Train.LambdaTrain && !test.DeclaredPercentage) continue;
     percentages.rows.push_back({ResultTexts(test.Train.Result)[0],
                                 Figure(test.Train.LambdaTrain, 1),
                                 Figure(test.DeclaredPercentage, 1), Figure(test.Difference, 1)});
   }
-  text += AlignedText(percentages);
+  if (percentages.rows.size() == 1) {
+    text += "λ pociągu i deklarowane: tylko przy 100, 120, 140 i 160 km/h (UIC 544-1)\n";
+  } else {
+    text += AlignedText(percentages);
+  }
   if (tests.empty()) return text;
   const TTrainTestAssessment& last = tests.back();
   text += "\nPojazdy w teście od " + ResultTexts(last.Train.Result)[0] + " km/h:\n";

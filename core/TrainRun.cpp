@@ -93,6 +93,13 @@ struct TBrakeState {
   std::size_t firstVehicle = 0;  // in TrainRun::vehicles_, the first of `count`
 };
 
+// A braked group's running resistance: that of its first brake state, for all its vehicles.
+struct TResistanceGroup {
+  int group = 0;
+  std::size_t state = 0;
+  long double share = 0;  // count × EffectiveMass / ΣEffectiveMass
+};
+
 // A vehicle's place on the track.
 struct TVehiclePlace {
   float offset = 0;  // m behind the first braked vehicle's front
@@ -201,9 +208,15 @@ class TrainRun {
       }
       ++states_.back().count;
     }
-    for (TBrakeState& state : states_) {
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+      TBrakeState& state = states_[i];
       state.share =
           static_cast<long double>(state.count) * EffectiveMassOf(state.group) / effectiveMass;
+      if (resistanceGroups_.empty() || resistanceGroups_.back().group != state.group) {
+        const long double count = static_cast<long double>(train_.groups[state.group].count);
+        resistanceGroups_.push_back(
+            {state.group, i, count * EffectiveMassOf(state.group) / effectiveMass});
+      }
     }
     scratch_.resize(s_.size());
     memories_.resize(s_.size());
@@ -309,13 +322,14 @@ class TrainRun {
     }
     if (braked) t.Speed = t.Speed - braking;
 
+    // The running resistance is the same for every vehicle of a group: computed once per group,
+    // on its first state, with the share of all its vehicles.
     N resistance = 0;
-    for (std::size_t i = 0; i < states.size(); ++i) {
-      TRunStateOf<N>& s = states[i];
+    for (const TResistanceGroup& group : resistanceGroups_) {
+      TRunStateOf<N>& s = states[group.state];
       s.Speed = t.Speed;
-      resistance =
-          resistance +
-          N(states_[i].share) * ResistanceLoss(s, inputs(*groups_[states_[i].group]).BearingType());
+      resistance = resistance +
+                   N(group.share) * ResistanceLoss(s, inputs(*groups_[group.group]).BearingType());
     }
     t.Speed = t.Speed - resistance;
 
@@ -475,6 +489,7 @@ class TrainRun {
   TTrainProbe* brakes_;
   std::vector<std::optional<TGroupVehicle>> groups_;  // none for an unbraked group
   std::vector<TBrakeState> states_;
+  std::vector<TResistanceGroup> resistanceGroups_;
   std::vector<TVehiclePlace> places_;  // of every vehicle, front first
   std::vector<TUnbraked> unbraked_;
   std::size_t firstPlace_ = 0;  // of the first braked vehicle
