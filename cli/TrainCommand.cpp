@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/TrainTable.h"
 #include "charts/RunChart.h"
 #include "charts/SheetTexts.h"
 #include "cli/Commands.h"
@@ -15,7 +16,6 @@
 #include "cli/ResultFormats.h"
 #include "cli/SharedFiles.h"
 #include "cli/StandardOutput.h"
-#include "cli/TextTable.h"
 #include "cli/TrackedFields.h"
 #include "cli/Warnings.h"
 #include "core/ConsistFile.h"
@@ -136,71 +136,9 @@ class TrainObserver : public TRunObserver {
   const TTrainAssessmentCollector* collector_ = nullptr;
 };
 
-std::string Figure(const std::optional<double>& value, int digits) {
-  return FigureText(value, digits);
-}
-
 std::string MachineNumber(const std::optional<double>& value, int digits) {
   if (!value || !std::isfinite(*value)) return "null";
   return FormatFixed(*value, {.precision = 15, .digits = digits, .mark = "."});
-}
-
-std::string PipeSpeedText(double speed, std::string_view mark = {}) {
-  return std::isinf(speed) ? std::string("inf") : FormatGeneral(speed, mark);
-}
-
-std::string GroupName(const TConsistGroup& group) {
-  return group.braked ? group.path : "niehamowana " + FormatGeneral(group.mass) + " t";
-}
-
-// The vehicle of `vehicles[v]`'s place: "3" or "3 (412Za-L.txt)".
-std::string VehicleLabel(const PreparedTrain& p, const TTrainVehicle& vehicle, std::size_t v) {
-  return std::to_string(v + 1) + " " + GroupName(p.consist.groups[vehicle.group]);
-}
-
-// The train's figures after its rows, for a person: the consist, each test's simulated and
-// declared percentage, and the vehicles in the last test.
-std::string SummaryText(const PreparedTrain& p, const std::string& consistPath,
-                        const std::vector<TTrainTestAssessment>& tests) {
-  const std::vector<TTrainVehicle> vehicles = TrainVehicles(p.train);
-  std::string text = "\nSkład " + consistPath + ": " + std::to_string(vehicles.size()) +
-                     " pojazdów, " + FormatFixed(TrainLength(p.consist), {.digits = 1}) +
-                     " m, przewód hamulcowy " + PipeSpeedText(p.train.brakePipeSpeed) + " m/s\n";
-  TextTable percentages;
-  percentages.rows.push_back(
-      {"v₀ [km/h]", "λ pociąg [%]", "λ deklarowane ΣB/Σm [%]", "różnica [%]"});
-  for (const TTrainTestAssessment& test : tests) {
-    // The relations give λ at their speeds only.
-    if (!test.Train.LambdaTrain && !test.DeclaredPercentage) continue;
-    percentages.rows.push_back({ResultTexts(test.Train.Result)[0],
-                                Figure(test.Train.LambdaTrain, 1),
-                                Figure(test.DeclaredPercentage, 1), Figure(test.Difference, 1)});
-  }
-  if (percentages.rows.size() == 1) {
-    text += "λ pociągu i deklarowane: tylko przy 100, 120, 140 i 160 km/h (UIC 544-1)\n";
-  } else {
-    text += AlignedText(percentages);
-  }
-  if (tests.empty()) return text;
-  const TTrainTestAssessment& last = tests.back();
-  text += "\nPojazdy w teście od " + ResultTexts(last.Train.Result)[0] + " km/h:\n";
-  TextTable table;
-  table.leftFirstColumn = true;
-  table.rows.push_back({"pojazd", "x [m]", "opóźnienie przewodu [s]", "ta [s]", "tf [s]",
-                        "udział siły hamowania [%]"});
-  for (std::size_t v = 0; v < vehicles.size(); ++v) {
-    const TTrainVehicleFigures& figures = last.Vehicles[v];
-    if (!figures.braked) {
-      table.rows.push_back({VehicleLabel(p, vehicles[v], v),
-                            FormatFixed(vehicles[v].offset, {.digits = 1}), "—", "—", "—", "—"});
-      continue;
-    }
-    table.rows.push_back(
-        {VehicleLabel(p, vehicles[v], v), FormatFixed(vehicles[v].offset, {.digits = 1}),
-         FigureText(figures.PipeDelay, 3), Figure(figures.Delay, 3), Figure(figures.FillingTime, 3),
-         FigureText(100 * figures.BrakingShare, 2)});
-  }
-  return text + AlignedText(table);
 }
 
 // The whole document: the consist with each file's hash, then every test with the train's
@@ -288,7 +226,7 @@ ChartData TrainChart(const PreparedTrain& p, const std::string& consistPath,
   chart.title = "Droga i czas hamowania — skład " + FileName(consistPath);
   chart.series.push_back(
       charts::SeriesOf("Skład (" + std::to_string(TrainVehicles(p.train).size()) + " pojazdów, " +
-                           PipeSpeedText(p.train.brakePipeSpeed) + " m/s)",
+                           analysis::PipeSpeedText(p.train.brakePipeSpeed) + " m/s)",
                        train));
   chart.series.push_back(
       charts::SeriesOf(FileName(p.consist.groups[p.first].path) + " sam", firstAlone));
@@ -308,7 +246,7 @@ charts::TSheetTexts SheetOf(PreparedTrain& p, const Request& request,
                "); wyniki i ocena dotyczą całego składu.";
   std::vector<charts::TSheetInput> consist;
   consist.push_back(
-      {"Prędkość propagacji w przewodzie", PipeSpeedText(p.train.brakePipeSpeed), "m/s"});
+      {"Prędkość propagacji w przewodzie", analysis::PipeSpeedText(p.train.brakePipeSpeed), "m/s"});
   consist.push_back({"Długość pojazdu, gdy nie podano",
                      FormatGeneral(kDefaultVehicleLength) + " (hamowany), " +
                          FormatGeneral(kDefaultUnbrakedLength) + " (masa niehamowana)",
@@ -317,7 +255,8 @@ charts::TSheetTexts SheetOf(PreparedTrain& p, const Request& request,
     const TConsistGroup& group = p.consist.groups[g];
     std::string value = std::to_string(group.count) + " × " + FormatGeneral(group.length) + " m";
     if (group.braked) value += ", SHA-256 " + p.hashes[g];
-    consist.push_back({"Skład " + std::to_string(g + 1) + ": " + GroupName(group), value, ""});
+    consist.push_back(
+        {"Skład " + std::to_string(g + 1) + ": " + analysis::GroupName(group), value, ""});
   }
   if (!p.consist.trackPath.empty()) {
     for (charts::TSheetInput& input : sheet.inputs) {
@@ -393,7 +332,9 @@ int TrainCommand(const FieldTable& stock, const Request& request,
     if (json) {
       environment.out << JsonText(p, consistPath, collector.assessments(), failure);
     } else if (request.format == ResultFormat::Table) {
-      environment.out << SummaryText(p, consistPath, collector.assessments());
+      environment.out << '\n'
+                      << analysis::TrainSummaryText(p.consist, p.train, consistPath,
+                                                    collector.assessments(), false);
     }
     environment.out << std::flush;
     CheckWritten(environment.out);
