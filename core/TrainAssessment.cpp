@@ -16,7 +16,7 @@ using T = TTestSettings;
 
 // The vehicle's own tests, with the train's settings, as λ by the vehicle relation.
 std::vector<TTestAssessment> OwnTests(TParameterFields& vehicle, TParameterFields& settings,
-                                              const TTrackProfile* track) {
+                                      const TTrackProfile* track) {
   FieldTable alone;
   for (const TFieldDescription& field : FieldDescriptions()) {
     WriteValue(alone, field.id, ReadValue(vehicle, field.id));
