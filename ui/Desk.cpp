@@ -34,6 +34,7 @@
 #include "ui/HandlerErrors.h"
 #include "ui/ScatterDialog.h"
 #include "ui/SheetTitleDialog.h"
+#include "ui/TrainDialog.h"
 #include "ui/WindowFiles.h"
 
 namespace {
@@ -153,6 +154,7 @@ void TDesk::FillFileMenu() {
                        [this] { RunHandler([this] { Compare(); }); });
   fileMenu_->addAction(QStringLiteral("Rozrzut…"), this,
                        [this] { RunHandler([this] { Scatter(); }); });
+  fileMenu_->addAction(QStringLiteral("Skład…"), this, [this] { RunHandler([this] { Train(); }); });
   fileMenu_->addAction(QStringLiteral("Metryka karty…"), this,
                        [this] { RunHandler([this] { EditTitleBlock(); }); });
   fileMenu_->addSeparator();
@@ -485,6 +487,16 @@ void TDesk::CompareFiles(const QStringList& paths) {
   comparison_->show();
   comparison_->raise();
   comparison_->activateWindow();
+}
+
+void TDesk::Train() {
+  TTrainDialog dialog(QString::fromStdString(document_.ReadText(T::TestSpeed)),
+                      document_.ReadFlag(T::SpeedSweep), &window_);
+  dialog.showChart = [this](const ChartData& chart) {
+    chartWindow_->ShowRun(chart, true);
+    ShowChart();
+  };
+  dialog.exec();
 }
 
 void TDesk::Scatter() {

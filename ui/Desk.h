@@ -121,6 +121,9 @@ class TDesk : public QObject {
   TComparisonDialog* comparisonDialog() { return comparison_; }
   // "Rozrzut…": the scatter study dialog of the vehicle as it stands.
   void Scatter();
+  // "Skład…": a train of vehicle files braked through its pipe, from the window's "Prędkość"
+  // and "Wykres"; a series' curves go to the chart window.
+  void Train();
   // "O programie…": version, build and libraries.
   void ShowAbout();
 
