@@ -20,6 +20,7 @@
 #include "cli/Warnings.h"
 #include "core/ConsistFile.h"
 #include "core/DecimalText.h"
+#include "core/FieldValue.h"
 #include "core/Quoted.h"
 #include "core/ResultCsv.h"
 #include "core/Sha256.h"
@@ -239,24 +240,35 @@ charts::TSheetTexts SheetOf(PreparedTrain& p, const Request& request,
                             const std::vector<TTestAssessment>& tests) {
   const std::string consistPath = request.arguments.front();
   const TConsistGroup& first = p.consist.groups[p.first];
-  charts::TSheetTexts sheet = charts::SheetTextsOf(
-      *p.tables[p.first], tests, p.settingsTable->ReadFlag(TTestSettings::SpeedSweep),
-      "Skład " + FileName(consistPath));
+  // The first vehicle's inputs with the train's test settings.
+  FieldTable inputs(*p.tables[p.first]);
+  for (const TFieldId field :
+       {TTestSettings::TestSpeed, TTestSettings::SpeedSweep, TTestSettings::Gradient}) {
+    WriteValue(inputs, field, ReadValue(*p.settingsTable, field));
+  }
+  charts::TSheetTexts sheet =
+      charts::SheetTextsOf(inputs, tests, p.settingsTable->ReadFlag(TTestSettings::SpeedSweep),
+                           "Skład " + FileName(consistPath));
+  // A train is judged by the train relation only.
+  if (TrainVehicles(p.train).size() > 1) {
+    std::erase_if(sheet.method, [](const charts::TSheetRelation& relation) {
+      return relation.quantity.starts_with("λ pojazd");
+    });
+  }
   sheet.note = "Dane pierwszego pojazdu hamowanego (" + first.path +
                "); wyniki i ocena dotyczą całego składu.";
   std::vector<charts::TSheetInput> consist;
+  consist.push_back({"Prędkość propagacji w przewodzie hamulcowym",
+                     analysis::PipeSpeedText(p.train.brakePipeSpeed), "m/s"});
   consist.push_back(
-      {"Prędkość propagacji w przewodzie", analysis::PipeSpeedText(p.train.brakePipeSpeed), "m/s"});
-  consist.push_back({"Długość pojazdu, gdy nie podano",
-                     FormatGeneral(kDefaultVehicleLength) + " (hamowany), " +
-                         FormatGeneral(kDefaultUnbrakedLength) + " (masa niehamowana)",
-                     "m"});
+      {"Długość pojazdu, gdy nie podano: hamowanego / masy niehamowanej",
+       FormatGeneral(kDefaultVehicleLength) + " / " + FormatGeneral(kDefaultUnbrakedLength), "m"});
   for (std::size_t g = 0; g < p.consist.groups.size(); ++g) {
     const TConsistGroup& group = p.consist.groups[g];
-    std::string value = std::to_string(group.count) + " × " + FormatGeneral(group.length) + " m";
-    if (group.braked) value += ", SHA-256 " + p.hashes[g];
+    std::string label = "Skład " + std::to_string(g + 1) + ": " + analysis::GroupName(group);
+    if (group.braked) label += ", SHA-256 " + p.hashes[g];
     consist.push_back(
-        {"Skład " + std::to_string(g + 1) + ": " + analysis::GroupName(group), value, ""});
+        {label, std::to_string(group.count) + " × " + FormatGeneral(group.length), "m"});
   }
   if (!p.consist.trackPath.empty()) {
     for (charts::TSheetInput& input : sheet.inputs) {
