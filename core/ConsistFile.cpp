@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -280,7 +281,7 @@ TConsist ParseConsistFile(std::string_view content, const std::string& fileName)
     if (pending.mass) {
       const double mass = parse(*pending.mass);
       pending.group.mass = static_cast<float>(mass);
-      if (std::isinf(pending.group.mass)) {
+      if (std::isinf(pending.group.mass) || pending.group.mass == 0) {
         throw EConsistFileError(
             fileName, pending.mass->line,
             "the mass is beyond the single-precision range: " + Quoted(pending.mass->text));
@@ -328,6 +329,19 @@ TConsist ReadConsistFile(const std::string& path, const TVehicleFileReadTexts& t
 
 namespace {
 
+// A number as the file writes it: the shortest general text when it reads back to the same
+// value, else all seventeen digits a double needs, with the mark in force.
+std::string ExactText(double value) {
+  const std::string general = FormatGeneral(value);
+  try {
+    if (static_cast<double>(ParseDecimal(general).value()) == value) return general;
+  } catch (const Exception&) {
+  }
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return WithDecimalMark(text, ".", DecimalMark());
+}
+
 std::string Word(std::string_view text) {
   bool plain = !text.empty();
   for (const char c : text) {
@@ -362,7 +376,7 @@ std::string ConsistFileText(const TConsist& consist) {
       std::string("# TEBUS ") + FullVersion() + "\nDecimalMark = " + DecimalMark() + "\n";
   text += "BrakePipeSpeed = " +
           (std::isinf(consist.brakePipeSpeed) ? std::string("inf")
-                                              : FormatGeneral(consist.brakePipeSpeed)) +
+                                              : ExactText(consist.brakePipeSpeed)) +
           "\n";
   for (const TAssignment& setting : consist.settings) {
     text += std::string(DescriptionOf(setting.field).member) + " = " +
@@ -373,10 +387,10 @@ std::string ConsistFileText(const TConsist& consist) {
     if (group.braked) {
       text += "vehicle " + Word(group.path);
       if (group.count != 1) text += " count " + std::to_string(group.count);
-      if (group.length != kDefaultVehicleLength) text += " length " + FormatGeneral(group.length);
+      if (group.length != kDefaultVehicleLength) text += " length " + ExactText(group.length);
     } else {
-      text += "unbraked " + FormatGeneral(group.mass);
-      if (group.length != kDefaultUnbrakedLength) text += " length " + FormatGeneral(group.length);
+      text += "unbraked " + ExactText(group.mass);
+      if (group.length != kDefaultUnbrakedLength) text += " length " + ExactText(group.length);
     }
     text += "\n";
   }

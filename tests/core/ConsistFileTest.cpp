@@ -77,6 +77,8 @@ TEST(ConsistFile, RefusesEveryBadLineWithItsPlace) {
       {"vehicle w.txt\nunbraked 80 count 2\n", "c.txt:2: an unbraked mass takes no count"},
       {"vehicle w.txt\nunbraked 1e300\n",
        "c.txt:2: the mass is beyond the single-precision range: '1e300'"},
+      {"vehicle w.txt\nunbraked 1e-60\n",
+       "c.txt:2: the mass is beyond the single-precision range: '1e-60'"},
       {"vehicle \"w.txt\n", "c.txt:1: the quoted value has no closing quote"},
       {"BrakePipeSpeed = 0\nvehicle w.txt\n",
        "c.txt:1: BrakePipeSpeed (m/s, or inf) needs a number above 0, not '0'"},
@@ -110,7 +112,8 @@ TEST(ConsistFile, ItsTextReadsBackToTheSameConsist) {
   const DecimalMarkScope mark(",");
   const TConsist consist = ParseConsistFile(
       "BrakePipeSpeed = inf\nGradient = -2,5\nSpeedSweep = 1\nunbraked 82,5\n"
-      "vehicle \"a b.txt\" count 3 length 15,5\nvehicle c.txt\n",
+      "vehicle \"a b.txt\" count 3 length 15,5\nvehicle c.txt length 0,1\n"
+      "vehicle \"d=\\\"#\\x01.txt\" length 14,123456789012345678\n",
       "c.txt");
   const TConsist again = ParseConsistFile(ConsistFileText(consist), "c.txt");
   ASSERT_EQ(again.groups.size(), consist.groups.size());
