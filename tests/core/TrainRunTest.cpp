@@ -254,6 +254,50 @@ INSTANTIATE_TEST_SUITE_P(
                           "RegimeG", {Vehicle{nullptr, {"RegimeG=1"}}}, 0, {"TestSpeed=60"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Deferred fault checking is a way of computing the same steps: a train of several vehicles
+// gives the same reports, records and errors either way, also when one of its vehicles faults.
+TEST(TrainRun, DeferredCheckingGivesTheCheckedRun) {
+  const DecimalMarkScope comma(",");
+  struct Case {
+    const char* name;
+    std::vector<Vehicle> vehicles;
+    std::vector<std::string> settings;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"TwoFilesOnADescent", {{"412Za-L", {}}, {"111A", {}}}, {"Gradient=-6", "TestSpeed=120"}, ""},
+      {"ScaledFrictionSeries",
+       {{nullptr, {"FrictionScale=0,9"}}, {}},
+       {"SpeedSweep=1", "TestSpeed=30"},
+       ""},
+      {"SecondVehicleWithoutMass",
+       {{}, {nullptr, {"Mass=0", "OwnMass=0"}}},
+       {},
+       "Floating point division by zero"},
+      {"SecondVehicleWithABadText",
+       {{}, {nullptr, {"AdjusterForce=x"}}},
+       {},
+       "'x' is not a valid floating point value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<FieldTable>> fields;
+    TTrain train{.groups = {{.mass = 60, .length = 20}}, .brakePipeSpeed = 300};
+    for (const Vehicle& vehicle : c.vehicles) {
+      fields.push_back(FieldsOf(vehicle));
+      train.groups.push_back({.fields = fields.back().get(), .count = 3, .length = 12});
+    }
+    const std::unique_ptr<FieldTable> settings = FieldsOf({nullptr, c.settings});
+    const Outcome deferred = RunOf(*settings, &train, TFaultCheck::Deferred, nullptr);
+    const Outcome checked = RunOf(*settings, &train, TFaultCheck::AtEachOperation, nullptr);
+    EXPECT_EQ(deferred.error, c.error);
+    EXPECT_EQ(checked.error, c.error);
+    EXPECT_EQ(deferred.calls, checked.calls);
+    EXPECT_TRUE(deferred.records == checked.records);
+    EXPECT_TRUE(SameResults(deferred.results, checked.results));
+  }
+}
+
 TEST(TrainRun, LaysOutTheVehiclesAndTheirDelaysFromTheFirstBraked) {
   FieldTable wagon;
   const TTrain train{.groups = {{.mass = 80, .length = 20},
