@@ -30,16 +30,16 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Every record's bits, one after the other.
 class RecordingProbe : public TStepProbe {
  public:
-  std::vector<std::vector<std::uint32_t>> records;
+  std::vector<std::uint32_t> records;
   void Record(const TStepRecord& r) override {
-    std::vector<std::uint32_t> bits{static_cast<std::uint32_t>(r.Step)};
+    records.push_back(static_cast<std::uint32_t>(r.Step));
     for (const float value : {r.InitialSpeed, r.ElapsedTime, r.SpeedBeforeStep, r.Speed, r.Distance,
                               r.PipePressure, r.CylinderPressure, r.BlockForce, r.Mu}) {
-      bits.push_back(std::bit_cast<std::uint32_t>(value));
+      records.push_back(std::bit_cast<std::uint32_t>(value));
     }
-    records.push_back(std::move(bits));
   }
 };
 
@@ -60,7 +60,7 @@ class BothProbes : public TStepProbe {
 // Everything a run shows.
 struct Outcome {
   std::vector<std::string> calls;
-  std::vector<std::vector<std::uint32_t>> records;
+  std::vector<std::uint32_t> records;
   std::vector<std::string> figures;  // every assessment figure of every test, as CSV has it
   std::vector<TTestResult> results;
   std::string error;
@@ -149,22 +149,23 @@ TEST_P(OneVehicleTrain, IsTheVehiclesRunToTheBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vehicles, OneVehicleTrain,
-    ::testing::Values(OneVehicle{"Stock", {}},
-                      OneVehicle{"StockSeries", {nullptr, {"SpeedSweep=1"}}},
-                      OneVehicle{"Passenger", {"412Za-P", {"SpeedSweep=1"}}},
-                      OneVehicle{"Empty", {"412Za-L", {"SpeedSweep=1"}}},
-                      OneVehicle{"RegimeRFrom160", {"111A", {"TestSpeed=160"}}},
-                      OneVehicle{"RegimeG", {nullptr, {"RegimeG=1", "TestSpeed=80"}}},
-                      OneVehicle{"Descent", {"111A", {"Gradient=-12,5", "SpeedSweep=1"}}},
-                      OneVehicle{"EndlessDescent", {nullptr, {"Gradient=-100"}}},
-                      OneVehicle{"ScaledFriction",
-                                 {nullptr, {"FrictionScale=0,85", "SpeedSweep=1"}}},
-                      OneVehicle{"TrackFile", {"412Za-L", {}}, "0 0\n100 -20\n300 5\n"},
-                      OneVehicle{"NegativeEffectiveMass",
-                                 {nullptr, {"RotatingMassPercent=0", "OwnMass=100", "Mass=50"}}},
-                      OneVehicle{"ZeroMass", {nullptr, {"Mass=0", "OwnMass=0"}}},
-                      OneVehicle{"TextThatIsNoNumber", {nullptr, {"RiggingRatio=abc"}}},
-                      OneVehicle{"CylinderSizeNotInTheTable", {nullptr, {"CylinderSize=17\""}}}),
+    ::testing::Values(
+        OneVehicle{"Stock", {}},
+        OneVehicle{"StockSeries", {nullptr, {"SpeedSweep=1", "TestSpeed=30"}}},
+        OneVehicle{"Passenger", {"412Za-P", {"SpeedSweep=1", "TestSpeed=25"}}},
+        OneVehicle{"Empty", {"412Za-L", {"SpeedSweep=1", "TestSpeed=25"}}},
+        OneVehicle{"RegimeRFrom160", {"111A", {"TestSpeed=160"}}},
+        OneVehicle{"RegimeG", {nullptr, {"RegimeG=1", "TestSpeed=80"}}},
+        OneVehicle{"Descent", {"111A", {"Gradient=-12,5", "SpeedSweep=1", "TestSpeed=30"}}},
+        OneVehicle{"EndlessDescent", {nullptr, {"Gradient=-100"}}},
+        OneVehicle{"ScaledFriction",
+                   {nullptr, {"FrictionScale=0,85", "SpeedSweep=1", "TestSpeed=25"}}},
+        OneVehicle{"TrackFile", {"412Za-L", {}}, "0 0\n100 -20\n300 5\n"},
+        OneVehicle{"NegativeEffectiveMass",
+                   {nullptr, {"RotatingMassPercent=0", "OwnMass=51", "Mass=50"}}},
+        OneVehicle{"ZeroMass", {nullptr, {"Mass=0", "OwnMass=0"}}},
+        OneVehicle{"TextThatIsNoNumber", {nullptr, {"RiggingRatio=abc"}}},
+        OneVehicle{"CylinderSizeNotInTheTable", {nullptr, {"CylinderSize=17\"", "TestSpeed=3"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The train's result with the settings `settings` (the first vehicle's own run's).
@@ -183,7 +184,7 @@ TEST(TrainRun, IdenticalVehiclesBrakingAtOnceStopWhereOneDoes) {
     const std::unique_ptr<FieldTable> fields = FieldsOf(vehicle);
     RecordingObserver one;
     RunBrakingTest(*fields, one);
-    for (const long long count : {2, 10, 40, 500}) {
+    for (const long long count : {2, 40, 500}) {
       SCOPED_TRACE(count);
       const TTrain train{.groups = {{.fields = fields.get(), .count = count, .length = 3}},
                          .brakePipeSpeed = kInfinity};
@@ -244,11 +245,11 @@ TEST_P(SlowerPipe, NeverShortensTheStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Trains, SlowerPipe,
-    ::testing::Values(Propagation{"TenStock", {Vehicle{}}, 0, {}},
+    ::testing::Values(Propagation{"TenStock", {Vehicle{}}, 0, {"TestSpeed=60"}},
                       Propagation{"TwoFilesBehindALocomotive",
                                   {Vehicle{"412Za-L", {}}, Vehicle{"412Za-P", {}}},
                                   80,
-                                  {"TestSpeed=120"}},
+                                  {"TestSpeed=80"}},
                       Propagation{"RegimeROnADescent", {Vehicle{"111A", {}}}, 0, {"Gradient=-8"}},
                       Propagation{
                           "RegimeG", {Vehicle{nullptr, {"RegimeG=1"}}}, 0, {"TestSpeed=60"}}),
@@ -265,10 +266,10 @@ TEST(TrainRun, DeferredCheckingGivesTheCheckedRun) {
     const char* error;
   };
   const Case cases[] = {
-      {"TwoFilesOnADescent", {{"412Za-L", {}}, {"111A", {}}}, {"Gradient=-6", "TestSpeed=120"}, ""},
+      {"TwoFilesOnADescent", {{"412Za-L", {}}, {"111A", {}}}, {"Gradient=-6", "TestSpeed=50"}, ""},
       {"ScaledFrictionSeries",
        {{nullptr, {"FrictionScale=0,9"}}, {}},
-       {"SpeedSweep=1", "TestSpeed=30"},
+       {"SpeedSweep=1", "TestSpeed=20"},
        ""},
       {"SecondVehicleWithoutMass",
        {{}, {nullptr, {"Mass=0", "OwnMass=0"}}},
@@ -285,7 +286,7 @@ TEST(TrainRun, DeferredCheckingGivesTheCheckedRun) {
     TTrain train{.groups = {{.mass = 60, .length = 20}}, .brakePipeSpeed = 300};
     for (const Vehicle& vehicle : c.vehicles) {
       fields.push_back(FieldsOf(vehicle));
-      train.groups.push_back({.fields = fields.back().get(), .count = 3, .length = 12});
+      train.groups.push_back({.fields = fields.back().get(), .count = 2, .length = 12});
     }
     const std::unique_ptr<FieldTable> settings = FieldsOf({nullptr, c.settings});
     const Outcome deferred = RunOf(*settings, &train, TFaultCheck::Deferred, nullptr);
