@@ -30,7 +30,7 @@ constexpr CommandSet Accepted(std::initializer_list<Command> commands) {
 constexpr CommandSet kListing = Accepted({Command::None});
 constexpr CommandSet kAnyCommand =
     Accepted({Command::None, Command::Run, Command::Force, Command::Trace, Command::Friction,
-              Command::Compare, Command::Study, Command::Vehicle, Command::Etcs});
+              Command::Compare, Command::Study, Command::Vehicle, Command::Etcs, Command::Train});
 constexpr CommandSet kFieldCommands =
     Accepted({Command::Run, Command::Force, Command::Trace, Command::Compare, Command::Study,
               Command::Vehicle, Command::Etcs});
@@ -39,8 +39,10 @@ constexpr CommandSet kRunAndTrace = Accepted({Command::Run, Command::Trace});
 // The commands whose outputs can grow to gigabytes: a history, a study's samples.
 constexpr CommandSet kLargeOutputs = Accepted({Command::Run, Command::Trace, Command::Study});
 constexpr CommandSet kRun = Accepted({Command::Run});
-// The commands that brake a vehicle and print its results.
-constexpr CommandSet kBraking = Accepted({Command::Run, Command::Compare, Command::Study});
+constexpr CommandSet kTrain = Accepted({Command::Train});
+// The commands that brake a vehicle (or a train) and print its results.
+constexpr CommandSet kBraking =
+    Accepted({Command::Run, Command::Compare, Command::Study, Command::Train});
 // The commands that take vehicle files and the test speed: those that brake, and the one that
 // prints the vehicle's text.
 constexpr CommandSet kVehicleFiles =
@@ -67,6 +69,7 @@ constexpr std::array kCommands = {
     CommandRow{Command::Study, "study", true},
     CommandRow{Command::Vehicle, "vehicle", true},
     CommandRow{Command::Etcs, "etcs", true},
+    CommandRow{Command::Train, "train", false},
 };
 
 // What follows an option's name.
@@ -169,11 +172,11 @@ const std::array kOptions =
                   [](Request& request, const std::string& path) {
                     request.vehicleFiles.push_back(path);
                   }},
-        OptionRow{"--speed", Takes::EachValue, kVehicleFiles,
+        OptionRow{"--speed", Takes::EachValue, kVehicleFiles | kTrain,
                   [](Request& request, const std::string& speed) {
                     request.assignments.push_back(ParseAssignment("TestSpeed=" + speed));
                   }},
-        OptionRow{"--sweep", Takes::Nothing, kSeries,
+        OptionRow{"--sweep", Takes::Nothing, kSeries | kTrain,
                   [](Request& request, const std::string&) {
                     request.assignments.push_back(ParseAssignment("SpeedSweep=1"));
                   }},
@@ -221,14 +224,14 @@ const std::array kOptions =
                     }
                     request.plotPath = path;
                   }},
-        OptionRow{"--sheet", Takes::OneValue, kRun,
+        OptionRow{"--sheet", Takes::OneValue, kRun | kTrain,
                   [](Request& request, const std::string& path) {
                     if (!path.ends_with(".pdf") && !path.ends_with(".PDF")) {
                       throw UsageError("a calculation sheet is a .pdf file, not " + Quoted(path));
                     }
                     request.sheetPath = path;
                   }},
-        OptionRow{"--sheet-field", Takes::EachValue, kRun, SetSheetField},
+        OptionRow{"--sheet-field", Takes::EachValue, kRun | kTrain, SetSheetField},
         OptionRow{"--force-large", Takes::Nothing, kLargeOutputs,
                   [](Request& request, const std::string&) { request.forceLarge = true; }},
         OptionRow{"--strict", Takes::Nothing, kAnyCommand,
@@ -403,7 +406,7 @@ bool Given(const std::vector<Word>& words, std::string_view name) {
 // table, CSV or JSON.
 void CheckVariants(const Request& request) {
   const bool variants = request.command == Command::Compare || request.command == Command::Study ||
-                        request.command == Command::Etcs;
+                        request.command == Command::Etcs || request.command == Command::Train;
   if (variants && request.format == ResultFormat::Tsv) {
     throw UsageError("--format of " + CommandName(request.command) + " takes table, csv or json");
   }
@@ -456,6 +459,9 @@ Request ParseCommandLine(const std::vector<std::string>& args) {
   if (request.command == Command::Friction && request.arguments.size() != 4) {
     throw UsageError("friction needs four arguments: M V K T");
   }
+  if (request.command == Command::Train && request.arguments.size() != 1) {
+    throw UsageError("train needs one consist file");
+  }
   WarnOfRepeatedOptions(request, words);
   if (Given(words, "--sample-ms") && request.historyPath.empty()) {
     request.warnings.push_back("--sample-ms sets the period of --history, which is not given");
@@ -481,6 +487,7 @@ Commands:
   run                    run the braking test and print its result rows (see below)
   force                  run the brake force calculator and print "Nacisk", "N/Q" and the highlight
   trace                  run the braking test and print every report it makes, one per line
+  train CONSIST          brake a train of vehicle files through its brake pipe (see below)
   friction M V K T       print the friction coefficient of material M at V m/s, K kN per block, T s
   compare A.txt B.txt …  brake several vehicle files (or the variants of --vary) side by side
   study                  a seeded Monte Carlo study of the vehicle's stop (see below)
@@ -548,6 +555,15 @@ vehicle takes --preset, --vehicle, --speed, --sweep and assignments like run, an
 vehicle file of the fields they give: `tebus-cli vehicle --preset 111A --sweep | sha256sum` gives
 the hash on the sheet of `tebus-cli run --preset 111A --sweep --sheet s.pdf`.
 
+train CONSIST brakes a train: a consist file of lines "vehicle FILE [count N] [length L]"
+(files beside the consist file, L in m over buffers, default 14), "unbraked MASS [length L]"
+(t, default 20 m) and settings BrakePipeSpeed = 250 (m/s, or inf), TestSpeed, SpeedSweep,
+Gradient or Track = FILE; at most 500 vehicles and 1500 m. It takes --speed, --sweep, --format
+(table, csv, json), --csv-style, --plot (the train's curve over its first vehicle's alone) and
+--sheet like run. Its rows are those of run for the train (a train of one vehicle prints that
+vehicle's rows); the table and JSON add the declared percentage ΣB/Σm beside λ of the train and
+each vehicle's delay, filling time and share of the braking force.
+
 study brakes once from the test speed per sample and prints the percentiles of the distance,
 time, λ and peak adhesion; it takes --preset, --vehicle, --speed, --format (table, csv, json):
   --vary VARIATION       Member=normal:MEAN:SD or Member=uniform:LOW:HIGH, numbers with the
@@ -598,6 +614,7 @@ Examples:
   tebus-cli trace --preset 111A SpeedSweep=1
   tebus-cli friction 8 27,7777786 20 0
   tebus-cli compare --preset 412Za-L --sweep --vary BlockMaterial=8/3
+  tebus-cli train freight.txt --speed 100 --plot train.svg
   tebus-cli study --samples 2000 --seed 7 --vary MaxCylinderPressure=normal:100%:2%
   tebus-cli etcs --preset 412Za-L --length 14 --plot etcs.png
 )";

@@ -29,6 +29,7 @@ enum class Command {
   Study,
   Vehicle,
   Etcs,
+  Train,
 };
 
 // etcs: what the ETCS conversion model takes beyond the vehicle, as typed (numbers read under the
@@ -61,9 +62,10 @@ struct Request {
   std::string plotPath;                      // empty: none
   std::string sheetPath;                     // run: the calculation sheet, .pdf; empty: none
   charts::TSheetTitleBlock sheetTitleBlock;  // run: --sheet-field NAME=TEXT
-  std::vector<std::string> arguments;  // a command's own (friction's M V K T, compare's files)
-  bool forceLarge = false;             // write a history however large it would be
-  bool strict = false;                 // a warning is an error (exit status 2)
+  // A command's own: friction's M V K T, compare's files, train's consist file.
+  std::vector<std::string> arguments;
+  bool forceLarge = false;  // write a history however large it would be
+  bool strict = false;      // a warning is an error (exit status 2)
   // What the command line holds that is allowed but likely not meant (an option given twice,
   // one without effect), for standard error.
   std::vector<std::string> warnings;

@@ -31,6 +31,9 @@ std::vector<NamedFile> NamedFiles(const Request& request) {
     for (const std::string& path : request.arguments)
       files.push_back({"a vehicle file", path, false});
   }
+  if (request.command == Command::Train) {
+    for (const std::string& path : request.arguments) files.push_back({"the consist", path, false});
+  }
   return files;
 }
 

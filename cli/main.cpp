@@ -20,6 +20,7 @@
 #include "cli/EtcsCommand.h"
 #include "cli/StandardOutput.h"
 #include "cli/StudyCommand.h"
+#include "cli/TrainCommand.h"
 #include "cli/Warnings.h"
 #include "core/Assignment.h"
 #include "core/AtomicFile.h"
@@ -76,6 +77,7 @@ int Run(FieldTable& fields, const Request& request, std::ostream& out) {
   if (request.command == Command::Compare) return CompareCommand(fields, request, environment);
   if (request.command == Command::Study) return StudyCommand(fields, request, environment);
   if (request.command == Command::Etcs) return EtcsCommand(fields, request, environment);
+  if (request.command == Command::Train) return TrainCommand(fields, request, environment);
   return BatchRunCommand(fields, request, environment);
 }
 
@@ -105,6 +107,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out) {
     case Command::Compare:
     case Command::Study:
     case Command::Etcs:
+    case Command::Train:
       return Run(fields, request, out);
   }
   return 2;

@@ -116,7 +116,8 @@ void TAssessmentCollector::StartTest() {
 }
 
 void TAssessmentCollector::AddResult(const TTestResult& result) {
-  assessments_.push_back(AssessTest(result, History(result), vehicle_.RegimeG));
+  histories_.push_back(History(result));
+  assessments_.push_back(AssessTest(result, histories_.back(), vehicle_.RegimeG));
 }
 
 TTestHistory TAssessmentCollector::History(const TTestResult& result) const {

@@ -89,6 +89,9 @@ class TAssessmentCollector : public TStepProbe {
 
   // One per completed test, in run order; a test an error ended has none.
   const std::vector<TTestAssessment>& assessments() const { return assessments_; }
+  // What each assessment was made from, in the same order (a train's assessment is made from the
+  // first vehicle's with the train's response).
+  const std::vector<TTestHistory>& histories() const { return histories_; }
 
  private:
   struct TPressureRise {
@@ -129,6 +132,7 @@ class TAssessmentCollector : public TStepProbe {
   double rotatingMassPerStep_ = 0;
   float floorSpeed_ = 0;  // m/s: a step that begins at this speed or above counts
   std::vector<TTestAssessment> assessments_;
+  std::vector<TTestHistory> histories_;
   // The current test: every state whose cylinder pressure is above 0 and above all earlier ones.
   // The first state at a share of the highest pressure is always one of them.
   std::vector<TPressureRise> rises_;

@@ -204,6 +204,26 @@ ReadFile ReadVehicleFile(std::string_view content, const std::string& fileName,
 
 }  // namespace
 
+std::string UnquotedText(std::string_view text, std::size_t& end) {
+  std::string unquoted;
+  size_t i = 1;
+  try {
+    while (i < text.size() && text[i] != kQuote) {
+      if (text[i] == '\\') {
+        ++i;
+        unquoted += Unescape(text, i);
+      } else {
+        unquoted += text[i++];
+      }
+    }
+  } catch (const LineFault& fault) {
+    throw EQuotedTextError(fault.reason);
+  }
+  if (i >= text.size()) throw EQuotedTextError("the quoted value has no closing quote");
+  end = i + 1;
+  return unquoted;
+}
+
 std::vector<TAssignment> ParseVehicleFile(std::string_view content, const std::string& fileName,
                                           TItemIndexCheck check) {
   return ReadVehicleFile(content, fileName, check).assignments;

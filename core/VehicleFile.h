@@ -48,6 +48,14 @@ class EVehicleFileError : public Exception {
 // before it is read, not held in memory.
 inline constexpr std::size_t kMaxVehicleFileBytes = 1024 * 1024;
 
+// The double-quoted text that starts `text` (its first character is '"') with its escapes undone,
+// as a vehicle file's quoted value is read; `end` is set past the closing quote. Raises
+// EQuotedTextError naming what is wrong. For other files written by the same rules (consists).
+class EQuotedTextError : public Exception {
+  using Exception::Exception;
+};
+std::string UnquotedText(std::string_view text, std::size_t& end);
+
 // Whether a list member's item index must name an entry of its list. The window's lists cannot
 // select anything else; the headless field table keeps any index, as the command line always
 // has.

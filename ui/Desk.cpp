@@ -35,6 +35,7 @@
 #include "ui/HandlerErrors.h"
 #include "ui/ScatterDialog.h"
 #include "ui/SheetTitleDialog.h"
+#include "ui/TrainDialog.h"
 #include "ui/WindowFiles.h"
 
 namespace {
@@ -191,6 +192,7 @@ void TDesk::FillFileMenu() {
   fileMenu_->addAction(QStringLiteral("Trasa…"), this,
                        [this] { RunHandler([this] { ChooseTrack(); }); });
   fileMenu_->addAction(QStringLiteral("ETCS…"), this, [this] { RunHandler([this] { Etcs(); }); });
+  fileMenu_->addAction(QStringLiteral("Skład…"), this, [this] { RunHandler([this] { Train(); }); });
   fileMenu_->addAction(QStringLiteral("Metryka karty…"), this,
                        [this] { RunHandler([this] { EditTitleBlock(); }); });
   fileMenu_->addSeparator();
@@ -540,6 +542,16 @@ void TDesk::Etcs() {
       tebus::charts::VehicleName(vehicle, {.fileName = fileName.toStdString(), .asRead = asRead});
   TEtcsDialog dialog(std::move(vehicle), name,
                      asRead ? QStringLiteral("--vehicle ") + fileName : QString(), &window_);
+  dialog.exec();
+}
+
+void TDesk::Train() {
+  TTrainDialog dialog(QString::fromStdString(document_.ReadText(T::TestSpeed)),
+                      document_.ReadFlag(T::SpeedSweep), &window_);
+  dialog.showChart = [this](const ChartData& chart) {
+    chartWindow_->ShowRun(chart, true);
+    ShowChart();
+  };
   dialog.exec();
 }
 

@@ -124,6 +124,9 @@ class TDesk : public QObject {
   void Scatter();
   // "ETCS…": the ETCS conversion model of the vehicle as it stands beside its simulated stop.
   void Etcs();
+  // "Skład…": a train of vehicle files braked through its pipe, from the window's "Prędkość"
+  // and "Wykres"; a series' curves go to the chart window.
+  void Train();
   // "O programie…": version, build and libraries.
   void ShowAbout();
 

@@ -318,6 +318,19 @@ INSTANTIATE_TEST_SUITE_P(
             .err = "tebus-cli: --vehicle './w.svg' and --plot 'w.svg' are the same file" + kHelp,
             .before = {{"w.svg", "Mass=80\n"}},
             .after = {{"w.svg", "Mass=80\n"}}},
+        HostileCase{
+            .name = "SheetOverTheConsist",
+            .line = "{cli} train t.pdf --sheet ./t.pdf",
+            .status = 2,
+            .err = "tebus-cli: --sheet './t.pdf' and the consist 't.pdf' are the same file" + kHelp,
+            .before = {{"t.pdf", "vehicle w.txt\n"}},
+            .after = {{"t.pdf", "vehicle w.txt\n"}}},
+        HostileCase{.name = "ConsistFromDevZero",
+                    .line = "{cli} train /dev/zero",
+                    .status = 2,
+                    .err = "tebus-cli: cannot read consist file '/dev/zero': a device, not a "
+                           "consist file" +
+                           kHelp},
         HostileCase{.name = "ChartOverTheHistory",
                     .line = "{cli} run --history x.svg --plot sub/../x.svg",
                     .status = 2,

@@ -53,6 +53,8 @@ const char* CommandName(Command command) {
       return "vehicle";
     case Command::Etcs:
       return "etcs";
+    case Command::Train:
+      return "train";
     case Command::None:
       break;
   }

@@ -700,6 +700,7 @@ void DeskTest::deskButtonsShowTheirWholeCaptions() {
   for (QAction* action : menu->actions()) entries << action->text();
   QVERIFY(entries.contains(QStringLiteral("Porównaj…")));
   QVERIFY(entries.contains(QStringLiteral("Rozrzut…")));
+  QVERIFY(entries.contains(QStringLiteral("Skład…")));
 }
 
 TEBUS_UI_TEST_MAIN(DeskTest)
