@@ -336,7 +336,9 @@ class BrakingRun {
         s_.BlockForce.value(), s_.BlocksPerAxle.value(), s_.AxleCount.value(), mass)));
   }
 
-  void Probe(long long step, Single speedBeforeStep) {
+  // Inlined into every kind of step loop: a run without a probe (trace) pays one test a step
+  // (left to the inliner, with eight kinds of loop it became a call: 5 instructions a step).
+  [[gnu::always_inline]] void Probe(long long step, Single speedBeforeStep) {
     if (options_.probe == nullptr) return;
     ControlReturned();
     RecordOf(s_, step, speedBeforeStep, record_);
