@@ -22,7 +22,7 @@ struct TChartModule {
 
 // Raised whenever the layout of TChartModule or of the data it takes changes, so that a module
 // of another build is refused instead of misread.
-inline constexpr int kChartModuleVersion = 2;
+inline constexpr int kChartModuleVersion = 3;
 
 // The module's file name, looked for beside the program and in its library folder.
 inline constexpr const char* kChartModuleFile = "tebus-charts.so";

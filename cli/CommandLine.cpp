@@ -30,10 +30,10 @@ constexpr CommandSet Accepted(std::initializer_list<Command> commands) {
 constexpr CommandSet kListing = Accepted({Command::None});
 constexpr CommandSet kAnyCommand =
     Accepted({Command::None, Command::Run, Command::Force, Command::Trace, Command::Friction,
-              Command::Compare, Command::Study, Command::Vehicle});
+              Command::Compare, Command::Study, Command::Vehicle, Command::Measured});
 constexpr CommandSet kFieldCommands =
     Accepted({Command::Run, Command::Force, Command::Trace, Command::Compare, Command::Study,
-              Command::Vehicle});
+              Command::Vehicle, Command::Measured});
 constexpr CommandSet kRunAndTrace = Accepted({Command::Run, Command::Trace});
 // The commands whose outputs can grow to gigabytes: a history, a study's samples.
 constexpr CommandSet kLargeOutputs = Accepted({Command::Run, Command::Trace, Command::Study});
@@ -47,6 +47,7 @@ constexpr CommandSet kVehicleFiles =
 constexpr CommandSet kSeries = Accepted({Command::Run, Command::Compare, Command::Vehicle});
 constexpr CommandSet kVariants = Accepted({Command::Compare, Command::Study});
 constexpr CommandSet kStudy = Accepted({Command::Study});
+constexpr CommandSet kMeasured = Accepted({Command::Measured});
 
 struct CommandRow {
   Command command;
@@ -65,6 +66,7 @@ constexpr std::array kCommands = {
     CommandRow{Command::Compare, "compare", true, true},
     CommandRow{Command::Study, "study", true},
     CommandRow{Command::Vehicle, "vehicle", true},
+    CommandRow{Command::Measured, "measured", true, true},
 };
 
 // What follows an option's name.
@@ -163,7 +165,7 @@ const std::array kOptions =
                     if (request.preset == nullptr)
                       throw UsageError("unknown preset " + Quoted(name));
                   }},
-        OptionRow{"--vehicle", Takes::EachValue, kVehicleFiles,
+        OptionRow{"--vehicle", Takes::EachValue, kVehicleFiles | kMeasured,
                   [](Request& request, const std::string& path) {
                     request.vehicleFiles.push_back(path);
                   }},
@@ -175,7 +177,7 @@ const std::array kOptions =
                   [](Request& request, const std::string&) {
                     request.assignments.push_back(ParseAssignment("SpeedSweep=1"));
                   }},
-        OptionRow{"--format", Takes::OneValue, kBraking,
+        OptionRow{"--format", Takes::OneValue, kBraking | kMeasured,
                   [](Request& request, const std::string& name) {
                     const std::optional<ResultFormat> format = ResultFormatByName(name);
                     if (!format) {
@@ -184,7 +186,7 @@ const std::array kOptions =
                     }
                     request.format = *format;
                   }},
-        OptionRow{"--csv-style", Takes::OneValue, kBraking,
+        OptionRow{"--csv-style", Takes::OneValue, kBraking | kMeasured,
                   [](Request& request, const std::string& name) {
                     const std::optional<ECsvStyle> style = CsvStyleByName(name);
                     if (!style) {
@@ -211,7 +213,7 @@ const std::array kOptions =
                   [](Request& request, const std::string& period) {
                     request.sampleMilliseconds = ParsePositive(period, "--sample-ms");
                   }},
-        OptionRow{"--plot", Takes::OneValue, kBraking,
+        OptionRow{"--plot", Takes::OneValue, kBraking | kMeasured,
                   [](Request& request, const std::string& path) {
                     if (!charts::IsChartFileName(path)) {
                       throw UsageError("a chart file must end in .svg, .png or .pdf: " +
@@ -237,6 +239,36 @@ const std::array kOptions =
         OptionRow{
             "--adhesion-floor", Takes::OneValue, kRun,
             [](Request& request, const std::string& floor) { request.adhesionFloor = floor; }},
+        OptionRow{
+            "--nominal", Takes::OneValue, kMeasured,
+            [](Request& request, const std::string& speed) { request.measured.nominal = speed; }},
+        OptionRow{"--gradient", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& gradient) {
+                    request.measured.gradient = gradient;
+                  }},
+        OptionRow{"--start", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& time) { request.measured.start = time; }},
+        OptionRow{"--fit", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& members) {
+                    if (members.empty()) throw UsageError("--fit needs Member[,Member…]");
+                    request.measured.fit = members;
+                  }},
+        OptionRow{"--fit-curve", Takes::Nothing, kMeasured,
+                  [](Request& request, const std::string&) { request.measured.fitCurve = true; }},
+        OptionRow{
+            "--encoding", Takes::OneValue, kMeasured,
+            [](Request& request, const std::string& name) { request.measured.encoding = name; }},
+        OptionRow{"--columns", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& mapping) {
+                    request.measured.columns = mapping;
+                  }},
+        OptionRow{"--write-vehicle", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& path) {
+                    if (path.empty() || path == "-") {
+                      throw UsageError("--write-vehicle needs a file name, not " + Quoted(path));
+                    }
+                    request.measured.writeVehiclePath = path;
+                  }},
         OptionRow{"--vary", Takes::EachValue, kVariants,
                   [](Request& request, const std::string& written) {
                     request.variations.push_back(written);
@@ -372,6 +404,19 @@ void CheckVariants(const Request& request) {
   const bool variants = request.command == Command::Compare || request.command == Command::Study;
   if (variants && request.format == ResultFormat::Tsv) {
     throw UsageError("--format of " + CommandName(request.command) + " takes table, csv or json");
+  }
+  if (request.command == Command::Measured) {
+    if (request.format == ResultFormat::Tsv) {
+      throw UsageError("--format of measured takes table, csv or json");
+    }
+    if (request.arguments.empty()) throw UsageError("measured needs a record file or more");
+    if (request.measured.fitCurve && request.measured.fit.empty()) {
+      throw UsageError("--fit-curve sets what --fit fits, which is not given");
+    }
+    if (!request.measured.writeVehiclePath.empty() && request.measured.fit.empty()) {
+      throw UsageError("--write-vehicle writes the vehicle --fit calibrates, which is not given");
+    }
+    return;
   }
   if (request.command != Command::Compare) return;
   if (!request.variations.empty() && !request.arguments.empty()) {

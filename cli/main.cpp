@@ -11,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/Calibration.h"
 #include "analysis/Variation.h"
 #include "cli/BatchRun.h"
 #include "cli/ChartModuleLoader.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/CompareCommand.h"
+#include "cli/MeasuredCommand.h"
 #include "cli/StandardOutput.h"
 #include "cli/StudyCommand.h"
 #include "cli/Warnings.h"
@@ -74,6 +76,7 @@ int Run(FieldTable& fields, const Request& request, std::ostream& out) {
   }
   if (request.command == Command::Compare) return CompareCommand(fields, request, environment);
   if (request.command == Command::Study) return StudyCommand(fields, request, environment);
+  if (request.command == Command::Measured) return MeasuredCommand(fields, request, environment);
   return BatchRunCommand(fields, request, environment);
 }
 
@@ -102,6 +105,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out) {
       return VehicleCommand(fields, request, out, std::cerr);
     case Command::Compare:
     case Command::Study:
+    case Command::Measured:
       return Run(fields, request, out);
   }
   return 2;
@@ -140,6 +144,7 @@ const ErrorEnding kErrorEndings[] = {
     {.matches = Is<EAssignmentError>, .status = 2, .telling = Telling::WithHelp},
     {.matches = Is<EVehicleFileError>, .status = 2, .telling = Telling::WithHelp},
     {.matches = Is<analysis::EVariationError>, .status = 2, .telling = Telling::WithHelp},
+    {.matches = Is<analysis::ECalibrationError>, .status = 2, .telling = Telling::WithHelp},
     {.matches = Is<OutputFileError>, .status = 1, .telling = Telling::Plain},
     {.matches = Is<StandardOutputError>, .status = 1, .telling = Telling::StandardOutput},
 };

@@ -97,6 +97,8 @@ bool TChartWindow::HasData() const {
       return !chart_.histogram.values.empty();
     case ChartKind::Tornado:
       return !chart_.tornado.bars.empty();
+    case ChartKind::Overlay:
+      return !chart_.histories.empty();
   }
   return false;
 }

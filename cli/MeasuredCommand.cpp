@@ -1,0 +1,297 @@
+#include "cli/MeasuredCommand.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "analysis/MeasuredAnalysis.h"
+#include "cli/Commands.h"
+#include "cli/MachineNumbers.h"
+#include "cli/ResultFormats.h"
+#include "cli/SharedFiles.h"
+#include "core/AtomicFile.h"
+#include "core/DecimalText.h"
+#include "core/Quoted.h"
+#include "core/ResultCsv.h"
+#include "core/VehicleFile.h"
+
+namespace tebus::cli {
+
+namespace {
+
+using namespace tebus::analysis;
+
+static_assert(kMaxRecordBytes == 64 * 1024 * 1024, "the message below names the bound");
+const TVehicleFileReadTexts kRecordTexts{
+    .standardInput = {},
+    .unreadable = [](const std::string& name) { return "cannot read record " + Quoted(name); },
+    .oversized = [](const std::string& name) { return Abbreviated(name); },
+    .deviceReason = "a device, not a record",
+    .oversizedReason = "larger than 64 MiB, not a record of one stop",
+    .systemReason = [](int error) { return std::string(std::strerror(error)); },
+};
+
+std::optional<double> NumberOption(const std::string& text, const std::string& option) {
+  if (text.empty()) return std::nullopt;
+  try {
+    return static_cast<double>(ParseDecimal(text).value());
+  } catch (const EConvertError&) {
+    throw UsageError(option + " is not a number: " + Quoted(text));
+  }
+}
+
+TRecordOptions RecordOptionsOf(const Request& request) {
+  TRecordOptions options;
+  if (!request.measured.encoding.empty()) {
+    const std::optional<TRecordEncoding> encoding = RecordEncodingByName(request.measured.encoding);
+    if (!encoding) {
+      throw UsageError("--encoding takes utf-8, utf-16, windows-1250, latin-1 or auto, not " +
+                       Quoted(request.measured.encoding));
+    }
+    options.encoding = *encoding;
+  }
+  if (!request.measured.columns.empty()) {
+    try {
+      options.columns = ParseColumnMapping(request.measured.columns);
+    } catch (const ERecordError& error) {
+      throw UsageError(error.message());
+    }
+  }
+  return options;
+}
+
+TMeasuredRequest MeasuredRequestOf(const Request& request) {
+  TMeasuredRequest measured;
+  measured.evaluation.start = NumberOption(request.measured.start, "--start");
+  measured.evaluation.nominalSpeed = NumberOption(request.measured.nominal, "--nominal");
+  measured.evaluation.gradient = NumberOption(request.measured.gradient, "--gradient");
+  if (measured.evaluation.nominalSpeed && !(*measured.evaluation.nominalSpeed > 0)) {
+    throw UsageError("--nominal needs a speed above 0 km/h, not " +
+                     Quoted(request.measured.nominal));
+  }
+  measured.fit = request.measured.fit;
+  measured.fitCurve = request.measured.fitCurve;
+  return measured;
+}
+
+std::string Machine(const std::optional<double>& value, int digits) {
+  if (!value) return {};
+  return FormatFixed(*value, {.precision = 15, .digits = digits, .mark = "."});
+}
+
+std::string Json(const std::optional<double>& value, int digits) {
+  const std::string text = Machine(value, digits);
+  return !text.empty() && IsJsonNumber(text) ? text : "null";
+}
+
+std::string StartRuleKey(TStartRule rule) {
+  switch (rule) {
+    case TStartRule::PipeFall:
+      return "pipe";
+    case TStartRule::Given:
+      return "given";
+    case TStartRule::FirstSample:
+      return "first_sample";
+  }
+  return "";
+}
+
+// The columns of one record, as CSV and JSON name them.
+struct Cell {
+  std::string key;
+  std::optional<double> value;
+  int digits;
+};
+
+std::vector<Cell> CellsOf(const TMeasuredAnalysis& analysis, std::size_t i) {
+  const TStopEvaluation& stop = analysis.stops[i];
+  const TModelStop& model = analysis.models[i];
+  std::optional<double> modelDistance, residual, residualPercent, speedRms, fitted;
+  if (model.test) {
+    modelDistance = model.test->Result.Distance;
+    residual = analysis.residuals[i].distance;
+    residualPercent = analysis.residuals[i].distancePercent;
+    speedRms = analysis.residuals[i].speedRms;
+  }
+  if (analysis.fit) fitted = analysis.fit->distancesAfter[i];
+  return {
+      {"start_s", stop.startTime, 3},
+      {"initial_speed_kmh", stop.initialSpeed, 2},
+      {"distance_m", stop.distance, 2},
+      {"time_s", stop.time, 2},
+      {"delay_s", stop.delay, 3},
+      {"filling_time_s", stop.fillingTime, 3},
+      {"te_s", stop.responseTime, 3},
+      {"ae_mps2", stop.deceleration, 3},
+      {"mean_deceleration_mps2", stop.meanDeceleration, 3},
+      {"level_distance_m", stop.levelDistance, 2},
+      {"corrected_speed_kmh", stop.correctedSpeed, 2},
+      {"corrected_distance_m", stop.correctedDistance, 2},
+      {"lambda_vehicle_percent", stop.lambdaVehicle, 1},
+      {"lambda_train_percent", stop.lambdaTrain, 1},
+      {"model_distance_m", modelDistance, 2},
+      {"distance_residual_m", residual, 2},
+      {"distance_residual_percent", residualPercent, 2},
+      {"speed_rms_kmh", speedRms, 2},
+      {"fitted_distance_m", fitted, 2},
+  };
+}
+
+std::string CsvText(const TMeasuredAnalysis& analysis, ECsvStyle style) {
+  std::string csv(CsvStart(style));
+  std::vector<std::string> header = {CsvField("record", style), CsvField("start_rule", style)};
+  for (const Cell& cell : CellsOf(analysis, 0)) header.push_back(CsvField(cell.key, style));
+  header.push_back(CsvField("outlier", style));
+  csv += CsvLine(header, style) + std::string(kCsvLineEnd);
+  for (std::size_t i = 0; i < analysis.stops.size(); ++i) {
+    std::vector<std::string> row = {CsvField(analysis.stops[i].name, style),
+                                    CsvField(StartRuleKey(analysis.stops[i].startRule), style)};
+    for (const Cell& cell : CellsOf(analysis, i)) {
+      row.push_back(CsvNumber(Machine(cell.value, cell.digits), style));
+    }
+    row.push_back(CsvField(analysis.stops[i].outlier ? "true" : "false", style));
+    csv += CsvLine(row, style) + std::string(kCsvLineEnd);
+  }
+  return csv;
+}
+
+std::string JsonText(const TMeasuredAnalysis& analysis) {
+  std::string json = "{\n  \"decimal_mark\": " + JsonString(DecimalMark()) + ",\n  \"records\": [";
+  for (std::size_t i = 0; i < analysis.stops.size(); ++i) {
+    const TStopEvaluation& stop = analysis.stops[i];
+    json += std::string(i > 0 ? "," : "") + "\n    {\"record\": " + JsonString(stop.name) +
+            ", \"start_rule\": " + JsonString(StartRuleKey(stop.startRule));
+    for (const Cell& cell : CellsOf(analysis, i)) {
+      json += ", " + JsonString(cell.key) + ": " + Json(cell.value, cell.digits);
+    }
+    json += std::string(", \"outlier\": ") + (stop.outlier ? "true" : "false") +
+            ", \"stopped\": " + (stop.stopped ? "true" : "false") + ", \"model_error\": " +
+            (analysis.models[i].test ? "null" : JsonString(analysis.models[i].error)) + "}";
+  }
+  json += analysis.stops.empty() ? "]" : "\n  ]";
+  json += ",\n  \"series\": ";
+  if (analysis.series) {
+    const TSeriesSummary& s = *analysis.series;
+    json += "{\"count\": " + std::to_string(s.count) + ", \"mean_m\": " + Json(s.mean, 2) +
+            ", \"spread_m\": " + Json(s.spread, 2) + ", \"lowest_m\": " + Json(s.lowest, 2) +
+            ", \"highest_m\": " + Json(s.highest, 2) + "}";
+  } else {
+    json += "null";
+  }
+  json += ",\n  \"fit\": ";
+  if (!analysis.fit) return json + "null\n}\n";
+  const TFitResult& fit = *analysis.fit;
+  json += "{\"status\": " + JsonString(fit.status) +
+          ", \"converged\": " + (fit.converged ? "true" : "false") +
+          ", \"evaluations\": " + std::to_string(fit.evaluations) +
+          ", \"rms_before\": " + Json(fit.rmsBefore, 4) +
+          ", \"rms_after\": " + Json(fit.rmsAfter, 4) + ", \"fields\": [";
+  for (std::size_t i = 0; i < analysis.fitted.size(); ++i) {
+    const TFittedField& field = analysis.fitted[i];
+    json += std::string(i > 0 ? ", " : "") + "{\"member\": " + JsonString(field.member) +
+            ", \"start\": " + Json(field.start, 6) + ", \"value\": " + Json(fit.values[i], 6) +
+            ", \"standard_error\": " + Json(fit.standardErrors[i], 6) +
+            ", \"lower\": " + Json(field.lower, 6) + ", \"upper\": " + Json(field.upper, 6) +
+            ", \"at_bound\": " + (fit.atBound[i] ? "true" : "false") + "}";
+  }
+  return json + "]}\n}\n";
+}
+
+charts::TimePoint PointOf(const TMeasuredSample& sample, double start) {
+  return {.time = sample.time - start,
+          .speed = sample.speed,
+          .distance = sample.distance,
+          .pipePressure = sample.pipe,
+          .cylinderPressure = sample.cylinder};
+}
+
+// Each record from its braking start (its distance from there) and the model beside it.
+ChartData OverlayChart(const std::vector<TMeasuredRecord>& records,
+                       const TMeasuredAnalysis& analysis) {
+  ChartData chart;
+  chart.kind = ChartKind::Overlay;
+  chart.title = analysis.fit ? "Pomiar i model po dopasowaniu" : "Pomiar i model";
+  const std::vector<TModelStop>& models = analysis.fit ? analysis.fittedModels : analysis.models;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const TStopEvaluation& stop = analysis.stops[i];
+    const std::string name = std::filesystem::path(stop.name).filename().string();
+    charts::NamedHistory& measured = chart.histories.emplace_back();
+    measured.name = name + " — pomiar";
+    double startDistance = 0;
+    bool first = true;
+    for (const TMeasuredSample& sample : records[i].samples) {
+      if (sample.time < stop.startTime) continue;
+      if (first) startDistance = sample.distance;
+      first = false;
+      charts::TimePoint point = PointOf(sample, stop.startTime);
+      point.distance -= startDistance;
+      measured.points.push_back(point);
+    }
+    charts::NamedHistory& model = chart.histories.emplace_back();
+    model.name = name + " — model";
+    model.simulated = true;
+    for (const TMeasuredSample& sample : models[i].history) {
+      model.points.push_back(PointOf(sample, 0));
+    }
+  }
+  return chart;
+}
+
+void WriteCalibratedVehicle(FieldTable& fields, const std::optional<ReadVehicle>& file,
+                            const TMeasuredAnalysis& analysis, const std::string& path) {
+  for (std::size_t i = 0; i < analysis.fitted.size(); ++i) {
+    fields.WriteText(analysis.fitted[i].field, FittedValueText(analysis.fit->values[i]));
+  }
+  // The file the vehicle came from keeps its comments and order; only the fitted lines change.
+  const std::string text = file && file->path != "-"
+                               ? UpdatedVehicleFileText(file->content.bytes, file->path, fields)
+                               : VehicleFileText(fields);
+  WriteWholeFile(path, "vehicle file", text);
+}
+
+}  // namespace
+
+int MeasuredCommand(FieldTable& table, const Request& request, const RunEnvironment& environment) {
+  if (!request.plotPath.empty() && !environment.writeChart) {
+    throw UsageError("this build of tebus-cli draws no charts");
+  }
+  RefuseOutputsOverInputs(request);
+  const TRecordOptions recordOptions = RecordOptionsOf(request);
+  const TMeasuredRequest measured = MeasuredRequestOf(request);
+  TrackedFields fields(table);
+  const std::optional<ReadVehicle> file = PrepareAndCheckFields(fields, request, environment.err);
+  std::vector<TMeasuredRecord> records;
+  for (const std::string& path : request.arguments) {
+    records.push_back(ReadMeasuredRecord(path, kRecordTexts, recordOptions));
+  }
+  const TMeasuredAnalysis analysis = AnalyseRecords(records, table, measured);
+  switch (request.format) {
+    case ResultFormat::Csv:
+      environment.out << CsvText(analysis, request.csvStyle);
+      break;
+    case ResultFormat::Json:
+      environment.out << JsonText(analysis);
+      break;
+    default:
+      environment.out << MeasuredTableText(analysis);
+  }
+  environment.out << std::flush;
+  for (std::size_t i = 0; i < analysis.models.size(); ++i) {
+    if (!analysis.models[i].test) {
+      environment.err << "tebus-cli: the model from " << Quoted(analysis.stops[i].name)
+                      << "'s v0: " << Escaped(analysis.models[i].error) << '\n';
+    }
+  }
+  try {
+    if (!request.plotPath.empty()) {
+      environment.writeChart(OverlayChart(records, analysis), request.plotPath);
+    }
+  } catch (const std::runtime_error& failure) {
+    throw OutputFileError(failure.what());
+  }
+  if (!request.measured.writeVehiclePath.empty()) {
+    WriteCalibratedVehicle(table, file, analysis, request.measured.writeVehiclePath);
+  }
+  return 0;
+}
+
+}  // namespace tebus::cli
