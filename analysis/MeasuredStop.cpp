@@ -41,22 +41,86 @@ std::size_t SampleFrom(std::span<const double> times, double time) {
 std::optional<double> RiseOnset(std::span<const double> times, std::span<const double> values,
                                 std::size_t from, double level, int direction, double threshold,
                                 double further, double earliest) {
-  std::optional<std::size_t> first, second;
+  std::optional<std::size_t> first, fitFrom;
+  std::size_t last = 0;
   for (std::size_t i = from; i < values.size(); ++i) {
     const double beyond = direction * (values[i] - level);
+    // The fit starts at half the threshold, so that the sample noise carried first beyond the
+    // threshold does not pull the curve towards it.
+    if (!fitFrom && beyond >= threshold / 2) fitFrom = i;
+    if (fitFrom && beyond < threshold / 2 && !first) fitFrom.reset();
     if (!first && beyond >= threshold) first = i;
-    if (beyond >= further) {
-      second = i;
-      break;
-    }
+    if (first) last = i;
+    if (beyond >= further) break;
   }
   if (!first) return std::nullopt;
   const double t1 = times[*first];
-  // The signal's slope between the two: where it crossed `threshold` it is traced back along it.
+  if (fitFrom && *fitFrom < *first) first = fitFrom;
+  // The samples from the first beyond `threshold` to the first beyond `further`, fitted by least
+  // squares with a parabola in τ = t − t1 (a line for fewer than four samples): the signal's own
+  // bend is followed, and the noise of one sample is averaged out. Its crossing of the level
+  // nearest before t1 is the onset.
   std::optional<double> onset;
-  if (second && *second > *first) {
-    const double slope = (values[*second] - values[*first]) / (times[*second] - times[*first]);
-    if (direction * slope > 0) onset = t1 - (values[*first] - level) / slope;
+  const std::size_t count = last - *first + 1;
+  if (count >= 2) {
+    const bool bent = count >= 4;
+    // Normal equations of v = a + b·τ + c·τ², τ in s.
+    double s[5] = {0, 0, 0, 0, 0}, r[3] = {0, 0, 0};
+    for (std::size_t i = *first; i <= last; ++i) {
+      const double tau = times[i] - t1;
+      double power = 1;
+      for (int k = 0; k < 5; ++k) {
+        s[k] += power;
+        if (k < 3) r[k] += power * (values[i] - level);
+        power *= tau;
+      }
+    }
+    double a = 0, b = 0, c = 0;
+    if (bent) {
+      // Cramer's rule on the 3×3 system.
+      const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+      const auto det = [](const double x[3][3]) {
+        return x[0][0] * (x[1][1] * x[2][2] - x[1][2] * x[2][1]) -
+               x[0][1] * (x[1][0] * x[2][2] - x[1][2] * x[2][0]) +
+               x[0][2] * (x[1][0] * x[2][1] - x[1][1] * x[2][0]);
+      };
+      const double d = det(m);
+      if (d != 0) {
+        double ma[3][3], mb[3][3], mc[3][3];
+        for (int i = 0; i < 3; ++i) {
+          for (int j = 0; j < 3; ++j) ma[i][j] = mb[i][j] = mc[i][j] = m[i][j];
+          ma[i][0] = r[i];
+          mb[i][1] = r[i];
+          mc[i][2] = r[i];
+        }
+        a = det(ma) / d;
+        b = det(mb) / d;
+        c = det(mc) / d;
+      }
+    }
+    if (!bent || c == 0) {
+      const double d = s[0] * s[2] - s[1] * s[1];
+      if (d != 0) {
+        a = (r[0] * s[2] - r[1] * s[1]) / d;
+        b = (s[0] * r[1] - s[1] * r[0]) / d;
+        c = 0;
+      }
+    }
+    // a + b·τ + c·τ² = 0, the root nearest below τ = 0 where the signal moves away from the level.
+    if (c == 0) {
+      if (direction * b > 0) onset = t1 - a / b;
+    } else {
+      const double discriminant = b * b - 4 * a * c;
+      if (discriminant >= 0) {
+        const double root = std::sqrt(discriminant);
+        for (const double tau : {(-b + root) / (2 * c), (-b - root) / (2 * c)}) {
+          const double slope = b + 2 * c * tau;
+          if (direction * slope > 0 && (!onset || std::abs(tau) < std::abs(*onset - t1))) {
+            onset = t1 + tau;
+          }
+        }
+      }
+    }
   } else if (*first > from) {
     const double slope = (values[*first] - values[*first - 1]) / (t1 - times[*first - 1]);
     if (direction * slope > 0) onset = t1 - (values[*first] - level) / slope;
@@ -89,10 +153,22 @@ TStopEvaluation EvaluateStop(const TMeasuredRecord& record, const TEvaluationOpt
     stop.startTime = *options.start;
   } else if (record.has(TChannel::Pipe)) {
     const std::vector<double> pipe = Channel(record, &TMeasuredSample::pipe);
-    if (const std::optional<double> fall = RiseOnset(times, pipe, 0, pipe.front(), -1, kPipeFall,
-                                                     kPipeFallFurther, times.front())) {
-      stop.startRule = TStartRule::PipeFall;
-      stop.startTime = *fall;
+    if (const std::optional<double> first =
+            RiseOnset(times, pipe, 0, pipe.front(), -1, kPipeFall, kPipeFall, times.front())) {
+      // The pipe's level before the fall: the mean of its samples up to kLevelMargin before the
+      // first one clearly below the record's first.
+      double sum = 0;
+      int count = 0;
+      for (std::size_t i = 0; i < times.size() && times[i] <= *first - kLevelMargin; ++i) {
+        sum += pipe[i];
+        ++count;
+      }
+      const double level = count > 0 ? sum / count : pipe.front();
+      if (const std::optional<double> fall =
+              RiseOnset(times, pipe, 0, level, -1, kPipeFall, kPipeFallFurther, times.front())) {
+        stop.startRule = TStartRule::PipeFall;
+        stop.startTime = *fall;
+      }
     }
   }
   const std::size_t startSample = SampleFrom(times, stop.startTime);
@@ -147,7 +223,24 @@ TStopEvaluation EvaluateStop(const TMeasuredRecord& record, const TEvaluationOpt
                             distances.end(), 0.0) /
             static_cast<double>(distances.size() - standstill);
     }
-    stop.distance = end - At(times, distances, stop.startTime);
+    // Where the vehicle was at the start: before the brake acts it runs at a steady speed, so
+    // a line through the samples of the window up to the start takes out their noise.
+    double startDistance = At(times, distances, stop.startTime);
+    double n = 0, st = 0, ss = 0, stt = 0, sts = 0;
+    for (std::size_t i = 0; i < times.size() && times[i] <= stop.startTime; ++i) {
+      if (times[i] < stop.startTime - kInitialSpeedWindow) continue;
+      const double tau = times[i] - stop.startTime;
+      n += 1;
+      st += tau;
+      ss += distances[i];
+      stt += tau * tau;
+      sts += tau * distances[i];
+    }
+    if (n >= 3 && n * stt - st * st > 0) {
+      const double slope = (n * sts - st * ss) / (n * stt - st * st);
+      startDistance = (ss - slope * st) / n;
+    }
+    stop.distance = end - startDistance;
   } else {
     stop.distanceIntegrated = true;
     double distance = 0;

@@ -20,15 +20,17 @@
 namespace tebus::analysis {
 
 // The braking start is the instant the brake pipe starts to fall: the pipe has fallen by this
-// much below its level at the record's first sample...
+// much below its level before the fall (the mean of the samples up to kLevelMargin before the
+// first sample that far below the record's first)...
 inline constexpr double kPipeFall = 0.1;  // bar
-// ...and the fall is traced back to that level along the line through the first samples
-// kPipeFall and kPipeFallFurther below it.
-inline constexpr double kPipeFallFurther = 0.3;  // bar
+// ...and the fall is traced back to that level along a parabola fitted to the samples from there
+// to the first kPipeFallFurther below it (RiseOnset).
+inline constexpr double kPipeFallFurther = 1.0;  // bar
+inline constexpr double kLevelMargin = 0.1;      // s
 // The cylinder's rise is found the same way: kCylinderRise above its level at the braking start,
-// traced back along the line to kCylinderRiseFurther.
+// traced back along the parabola to kCylinderRiseFurther.
 inline constexpr double kCylinderRise = 0.1;         // bar
-inline constexpr double kCylinderRiseFurther = 0.3;  // bar
+inline constexpr double kCylinderRiseFurther = 0.6;  // bar
 // The vehicle stands from the first sample at or below this speed; the last metre per second is
 // traced to 0 along the speed's fall over the samples before it.
 inline constexpr double kStandstillSpeed = 0.5;  // km/h
@@ -84,9 +86,10 @@ struct TStopEvaluation {
 TStopEvaluation EvaluateStop(const TMeasuredRecord& record, const TEvaluationOptions& options);
 
 // The time at which a signal leaves `level` in `direction` (+1 rising, −1 falling), from the
-// sample `from` on: the first sample `threshold` beyond the level and the first `further` beyond
-// it give a line, traced back to the level; no earlier than `earliest`, no later than that first
-// sample. None when the signal never gets `threshold` beyond the level.
+// sample `from` on: the samples from the first `threshold` beyond the level to the first
+// `further` beyond it are fitted by least squares with a parabola (a line for fewer than four),
+// traced back to the level; no earlier than `earliest`, no later than that first sample. None
+// when the signal never gets `threshold` beyond the level.
 std::optional<double> RiseOnset(std::span<const double> times, std::span<const double> values,
                                 std::size_t from, double level, int direction, double threshold,
                                 double further, double earliest);

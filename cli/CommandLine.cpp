@@ -494,6 +494,7 @@ Commands:
   study                  a seeded Monte Carlo study of the vehicle's stop (see below)
   vehicle                print the vehicle as a vehicle file: the text whose SHA-256 a
                          calculation sheet prints when its vehicle is not one file as read
+  measured R.csv …       evaluate recorded stops, put the vehicle's stop beside them, fit it
 
 Options stand before or after the command, as --name VALUE or --name=VALUE.
   --decimal-mark C       the decimal separator of every number read or shown (default ",")
@@ -567,6 +568,23 @@ time, λ and peak adhesion; it takes --preset, --vehicle, --speed, --format (tab
   --tornado              also each varied field alone at its P5 and P95, sorted by effect
   --plot FILE            a histogram of the distance, or with --tornado the tornado chart
 
+measured reads test records (CSV or TSV, ',' ';' or tab, decimal comma or full stop, UTF-8,
+UTF-16 with its byte-order mark, Windows-1250 or Latin-1; at most 64 MiB), evaluates each stop as
+run assesses a simulated one (braking start at the brake pipe's fall, v0, s, t, ta, tf, te, ae),
+brakes the vehicle (--preset, --vehicle, assignments) from each record's v0 beside it and prints
+both with the residuals; --format (table, csv, json), --plot FILE (the overlay) like run:
+  --nominal V            correct each distance to V km/h (equivalent-time rule) and give λ there
+  --gradient G           the records' gradient in ‰ (positive uphill), corrected to level track;
+                         the model brakes on it too
+  --start T              the braking start in s of the records' clock, instead of the pipe's fall
+  --fit M[,M…]           fit these numeric fields (FrictionScale, RiggingEfficiency,
+                         MaxCylinderPressure, …) to the stopping distances by least squares
+  --fit-curve            fit also to the speed over time
+  --write-vehicle F.txt  write the vehicle file with the fitted values
+  --encoding E           utf-8, utf-16, windows-1250, latin-1 (default: recognised)
+  --columns MAP          name the columns: time=…,speed=…,distance=…,cylinder=…,pipe=… (headers
+                         as written); otherwise recognised by name, in English or Polish
+
 Output files are written whole or not at all: an existing file stays as it was when a write
 fails, and an output named like an input is refused. A run that fails or is interrupted keeps its
 history beside the file, as FILE.csv.partial.
@@ -593,6 +611,7 @@ Examples:
   tebus-cli friction 8 27,7777786 20 0
   tebus-cli compare --preset 412Za-L --sweep --vary BlockMaterial=8/3
   tebus-cli study --samples 2000 --seed 7 --vary MaxCylinderPressure=normal:100%:2%
+  tebus-cli measured stop*.csv --vehicle wagon.txt --nominal 100 --fit FrictionScale
 )";
   return text.c_str();
 }
