@@ -102,12 +102,13 @@ std::vector<std::string> Written(const Request& request) {
   if (request.preset != nullptr) args.push_back("--preset=" + std::string(request.preset->name));
   const bool braking = request.command == Command::Run || request.command == Command::Compare ||
                        request.command == Command::Study;
-  if (braking) {
+  const bool measured = request.command == Command::Measured;
+  if (braking || measured) {
     args.push_back(std::string("--format=") + FormatName(request.format));
     if (request.csvStyle == tebus::ECsvStyle::ExcelPl) args.push_back("--csv-style=excel-pl");
     if (!request.plotPath.empty()) args.push_back("--plot=" + request.plotPath);
   }
-  if (braking || request.command == Command::Vehicle) {
+  if (braking || measured || request.command == Command::Vehicle) {
     for (const std::string& path : request.vehicleFiles) args.push_back("--vehicle=" + path);
   }
   if (request.command == Command::Run) {
@@ -137,6 +138,17 @@ std::vector<std::string> Written(const Request& request) {
       args.push_back("--sample-ms=" + std::to_string(request.sampleMilliseconds));
     }
     if (request.forceLarge) args.push_back("--force-large");
+  }
+  if (measured) {
+    const tebus::cli::MeasuredOptions& m = request.measured;
+    if (!m.nominal.empty()) args.push_back("--nominal=" + m.nominal);
+    if (!m.gradient.empty()) args.push_back("--gradient=" + m.gradient);
+    if (!m.start.empty()) args.push_back("--start=" + m.start);
+    if (!m.fit.empty()) args.push_back("--fit=" + m.fit);
+    if (m.fitCurve) args.push_back("--fit-curve");
+    if (!m.encoding.empty()) args.push_back("--encoding=" + m.encoding);
+    if (!m.columns.empty()) args.push_back("--columns=" + m.columns);
+    if (!m.writeVehiclePath.empty()) args.push_back("--write-vehicle=" + m.writeVehiclePath);
   }
   // After "--" an argument that looks like an option ("-1", "--x") is still an argument.
   if (!request.assignments.empty() || !request.arguments.empty()) args.push_back("--");
@@ -179,7 +191,12 @@ bool SameRequest(const Request& a, const Request& b) {
          a.forceLarge == b.forceLarge && a.sheetPath == b.sheetPath &&
          a.adhesionLimit == b.adhesionLimit && a.adhesionFloor == b.adhesionFloor &&
          a.variations == b.variations && a.samples == b.samples && a.seed == b.seed &&
-         a.threads == b.threads && a.samplesCsvPath == b.samplesCsvPath && a.tornado == b.tornado;
+         a.threads == b.threads && a.samplesCsvPath == b.samplesCsvPath && a.tornado == b.tornado &&
+         a.measured.nominal == b.measured.nominal && a.measured.gradient == b.measured.gradient &&
+         a.measured.start == b.measured.start && a.measured.fit == b.measured.fit &&
+         a.measured.fitCurve == b.measured.fitCurve &&
+         a.measured.encoding == b.measured.encoding && a.measured.columns == b.measured.columns &&
+         a.measured.writeVehiclePath == b.measured.writeVehiclePath;
 }
 
 }  // namespace
