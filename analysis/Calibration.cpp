@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include <Eigen/Dense>
 #include <unsupported/Eigen/LevenbergMarquardt>
@@ -149,25 +150,27 @@ struct Functor : Eigen::DenseFunctor<double> {
   const std::vector<TFittedField>& fields_;
 };
 
-std::string StatusText(Eigen::LevenbergMarquardtSpace::Status status) {
+// What ended the search, in English for a program and in Polish for a person.
+std::pair<std::string, std::string> StatusTexts(Eigen::LevenbergMarquardtSpace::Status status) {
   using namespace Eigen::LevenbergMarquardtSpace;
   switch (status) {
     case RelativeReductionTooSmall:
-      return "the sum of squares no longer falls";
+      return {"the sum of squares no longer falls", "suma kwadratów już nie maleje"};
     case RelativeErrorTooSmall:
-      return "the values no longer change";
+      return {"the values no longer change", "wartości już się nie zmieniają"};
     case RelativeErrorAndReductionTooSmall:
-      return "the values and the sum of squares no longer change";
+      return {"the values and the sum of squares no longer change",
+              "wartości i suma kwadratów już się nie zmieniają"};
     case CosinusTooSmall:
-      return "the residuals are orthogonal to the Jacobian";
+      return {"the residuals are orthogonal to the Jacobian", "reszty prostopadłe do jakobianu"};
     case TooManyFunctionEvaluation:
-      return "too many evaluations";
+      return {"too many evaluations", "za dużo obliczeń"};
     case FtolTooSmall:
     case XtolTooSmall:
     case GtolTooSmall:
-      return "no further improvement is possible";
+      return {"no further improvement is possible", "dalsza poprawa niemożliwa"};
     default:
-      return "the search failed";
+      return {"the search failed", "poszukiwanie nie powiodło się"};
   }
 }
 
@@ -273,7 +276,7 @@ TFitResult Calibrate(const FieldTable& vehicle, const std::vector<TFittedField>&
   solver.setFtol(1e-10);
   solver.setMaxfev(100);
   const Eigen::LevenbergMarquardtSpace::Status status = solver.minimize(x);
-  result.status = StatusText(status);
+  std::tie(result.status, result.statusText) = StatusTexts(status);
   result.converged = status >= Eigen::LevenbergMarquardtSpace::RelativeReductionTooSmall &&
                      status <= Eigen::LevenbergMarquardtSpace::CosinusTooSmall;
 

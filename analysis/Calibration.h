@@ -66,7 +66,8 @@ struct TFitResult {
   double rmsBefore = 0, rmsAfter = 0;                   // of all residuals (m and km/h)
   int evaluations = 0;  // of the residuals: a run of the vehicle for each record
   bool converged = false;
-  std::string status;  // what ended the search
+  std::string status;      // what ended the search
+  std::string statusText;  // the same in Polish
 };
 
 // Fits `fields` of `vehicle` to `targets`. Raises ECalibrationError when there are fewer residuals

@@ -143,7 +143,7 @@ std::string MeasuredTableText(const TMeasuredAnalysis& analysis) {
   }
   if (!analysis.fit) return text;
   const TFitResult& fit = *analysis.fit;
-  text += "\nDopasowanie (Levenberg–Marquardt): " + fit.status + ", " +
+  text += "\nDopasowanie (Levenberg–Marquardt): " + fit.statusText + ", " +
           std::to_string(fit.evaluations) + " obliczeń reszt\n";
   {
     TextTable table;

@@ -228,6 +228,12 @@ ChartData OverlayChart(const std::vector<TMeasuredRecord>& records,
     }
     charts::NamedHistory& model = chart.histories.emplace_back();
     model.name = name + " — model";
+    if (models[i].test) {
+      const TResiduals residuals = ResidualsOf(records[i], stop, models[i]);
+      model.name += " (Δs " + FigureText(residuals.distance, 2) + " m, " +
+                    FigureText(residuals.distancePercent, 1) + " %, RMS Δv " +
+                    FigureText(residuals.speedRms, 2) + " km/h)";
+    }
     model.simulated = true;
     for (const TMeasuredSample& sample : models[i].history) {
       model.points.push_back(PointOf(sample, 0));

@@ -194,8 +194,8 @@ bool SameRequest(const Request& a, const Request& b) {
          a.threads == b.threads && a.samplesCsvPath == b.samplesCsvPath && a.tornado == b.tornado &&
          a.measured.nominal == b.measured.nominal && a.measured.gradient == b.measured.gradient &&
          a.measured.start == b.measured.start && a.measured.fit == b.measured.fit &&
-         a.measured.fitCurve == b.measured.fitCurve &&
-         a.measured.encoding == b.measured.encoding && a.measured.columns == b.measured.columns &&
+         a.measured.fitCurve == b.measured.fitCurve && a.measured.encoding == b.measured.encoding &&
+         a.measured.columns == b.measured.columns &&
          a.measured.writeVehiclePath == b.measured.writeVehiclePath;
 }
 
