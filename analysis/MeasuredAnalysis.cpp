@@ -74,6 +74,41 @@ TMeasuredAnalysis AnalyseRecords(const std::vector<TMeasuredRecord>& records,
   return analysis;
 }
 
+std::vector<TOverlayCurve> OverlayCurves(const std::vector<TMeasuredRecord>& records,
+                                         const TMeasuredAnalysis& analysis) {
+  std::vector<TOverlayCurve> curves;
+  const std::vector<TModelStop>& models = analysis.fit ? analysis.fittedModels : analysis.models;
+  for (std::size_t i = 0; i < records.size() && i < analysis.stops.size(); ++i) {
+    const TStopEvaluation& stop = analysis.stops[i];
+    const std::string name = BaseName(stop.name);
+    TOverlayCurve& measured = curves.emplace_back();
+    measured.name = name + " — pomiar";
+    std::optional<double> startDistance;
+    for (TMeasuredSample sample : records[i].samples) {
+      if (sample.time < stop.startTime) continue;
+      if (!startDistance) startDistance = sample.distance;
+      sample.time -= stop.startTime;
+      sample.distance -= *startDistance;
+      measured.points.push_back(sample);
+    }
+    TOverlayCurve& model = curves.emplace_back();
+    model.name = name + " — model";
+    model.simulated = true;
+    if (models[i].test) {
+      const TResiduals residuals = ResidualsOf(records[i], stop, models[i]);
+      model.name += " (Δs " + FigureText(residuals.distance, 2) + " m, " +
+                    FigureText(residuals.distancePercent, 1) + " %, RMS Δv " +
+                    FigureText(residuals.speedRms, 2) + " km/h)";
+    }
+    model.points = models[i].history;
+  }
+  return curves;
+}
+
+std::string OverlayTitle(const TMeasuredAnalysis& analysis) {
+  return analysis.fit ? "Pomiar i model po dopasowaniu" : "Pomiar i model";
+}
+
 std::string MeasuredTableText(const TMeasuredAnalysis& analysis) {
   std::string text;
   const bool corrected =

@@ -47,6 +47,20 @@ TMeasuredAnalysis AnalyseRecords(const std::vector<TMeasuredRecord>& records,
 // the residuals), the series' mean and spread with the records flagged, and the fit.
 std::string MeasuredTableText(const TMeasuredAnalysis& analysis);
 
+// One curve of the overlay of records and model: a record from its braking start (time and
+// distance from there), or the model's stop beside it, named with its residuals.
+struct TOverlayCurve {
+  std::string name;
+  bool simulated = false;
+  std::vector<TMeasuredSample> points;
+};
+
+// Each record followed by the model beside it (after the fit, when there is one), and the
+// chart's title.
+std::vector<TOverlayCurve> OverlayCurves(const std::vector<TMeasuredRecord>& records,
+                                         const TMeasuredAnalysis& analysis);
+std::string OverlayTitle(const TMeasuredAnalysis& analysis);
+
 // Polish, for the table's notes: "zbocze przewodu", "--start", "pierwsza próbka".
 std::string_view StartRuleText(TStartRule rule);
 

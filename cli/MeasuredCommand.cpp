@@ -196,47 +196,21 @@ std::string JsonText(const TMeasuredAnalysis& analysis) {
   return json + "]}\n}\n";
 }
 
-charts::TimePoint PointOf(const TMeasuredSample& sample, double start) {
-  return {.time = sample.time - start,
-          .speed = sample.speed,
-          .distance = sample.distance,
-          .pipePressure = sample.pipe,
-          .cylinderPressure = sample.cylinder};
-}
-
-// Each record from its braking start (its distance from there) and the model beside it.
 ChartData OverlayChart(const std::vector<TMeasuredRecord>& records,
                        const TMeasuredAnalysis& analysis) {
   ChartData chart;
   chart.kind = ChartKind::Overlay;
-  chart.title = analysis.fit ? "Pomiar i model po dopasowaniu" : "Pomiar i model";
-  const std::vector<TModelStop>& models = analysis.fit ? analysis.fittedModels : analysis.models;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const TStopEvaluation& stop = analysis.stops[i];
-    const std::string name = std::filesystem::path(stop.name).filename().string();
-    charts::NamedHistory& measured = chart.histories.emplace_back();
-    measured.name = name + " — pomiar";
-    double startDistance = 0;
-    bool first = true;
-    for (const TMeasuredSample& sample : records[i].samples) {
-      if (sample.time < stop.startTime) continue;
-      if (first) startDistance = sample.distance;
-      first = false;
-      charts::TimePoint point = PointOf(sample, stop.startTime);
-      point.distance -= startDistance;
-      measured.points.push_back(point);
-    }
-    charts::NamedHistory& model = chart.histories.emplace_back();
-    model.name = name + " — model";
-    if (models[i].test) {
-      const TResiduals residuals = ResidualsOf(records[i], stop, models[i]);
-      model.name += " (Δs " + FigureText(residuals.distance, 2) + " m, " +
-                    FigureText(residuals.distancePercent, 1) + " %, RMS Δv " +
-                    FigureText(residuals.speedRms, 2) + " km/h)";
-    }
-    model.simulated = true;
-    for (const TMeasuredSample& sample : models[i].history) {
-      model.points.push_back(PointOf(sample, 0));
+  chart.title = OverlayTitle(analysis);
+  for (const TOverlayCurve& curve : OverlayCurves(records, analysis)) {
+    charts::NamedHistory& history = chart.histories.emplace_back();
+    history.name = curve.name;
+    history.simulated = curve.simulated;
+    for (const TMeasuredSample& s : curve.points) {
+      history.points.push_back({.time = s.time,
+                                .speed = s.speed,
+                                .distance = s.distance,
+                                .pipePressure = s.pipe,
+                                .cylinderPressure = s.cylinder});
     }
   }
   return chart;

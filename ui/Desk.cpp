@@ -32,6 +32,7 @@
 #include "ui/ChartWindow.h"
 #include "ui/ComparisonDialog.h"
 #include "ui/HandlerErrors.h"
+#include "ui/MeasuredDialog.h"
 #include "ui/ScatterDialog.h"
 #include "ui/SheetTitleDialog.h"
 #include "ui/WindowFiles.h"
@@ -153,6 +154,8 @@ void TDesk::FillFileMenu() {
                        [this] { RunHandler([this] { Compare(); }); });
   fileMenu_->addAction(QStringLiteral("Rozrzut…"), this,
                        [this] { RunHandler([this] { Scatter(); }); });
+  fileMenu_->addAction(QStringLiteral("Pomiary…"), this,
+                       [this] { RunHandler([this] { Measured(); }); });
   fileMenu_->addAction(QStringLiteral("Metryka karty…"), this,
                        [this] { RunHandler([this] { EditTitleBlock(); }); });
   fileMenu_->addSeparator();
@@ -485,6 +488,19 @@ void TDesk::CompareFiles(const QStringList& paths) {
   comparison_->show();
   comparison_->raise();
   comparison_->activateWindow();
+}
+
+void TDesk::Measured() {
+  if (!measured_) {
+    measured_ = new TMeasuredDialog(document_, &window_);
+    measured_->showChart = [this](const ChartData& chart) {
+      chartWindow_->ShowRun(chart);
+      ShowChart();
+    };
+  }
+  measured_->show();
+  measured_->raise();
+  measured_->activateWindow();
 }
 
 void TDesk::Scatter() {
