@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/DecimalText.h"
 #include "core/Errors.h"
@@ -93,6 +94,7 @@ TMeasuredDialog::TMeasuredDialog(tebus::VehicleDocument& document, QWidget* pare
       "Pola dopasowywane metodą najmniejszych kwadratów do dróg hamowania, po przecinku: "
       "FrictionScale, RiggingEfficiency, MaxCylinderPressure…"));
   form->addRow(QStringLiteral("Pola do dopasowania"), fit_);
+  for (QLineEdit* edit : {nominal_, gradient_, fit_}) edit->setMaximumWidth(320);
   layout->addLayout(form);
 
   table_ = new QPlainTextEdit(this);
@@ -180,7 +182,17 @@ void TMeasuredDialog::Evaluate(bool fit) {
 }
 
 void TMeasuredDialog::ShowAnalysis() {
-  table_->setPlainText(QString::fromStdString(MeasuredTableText(*analysis_)));
+  const QString text = QString::fromStdString(MeasuredTableText(*analysis_));
+  table_->setPlainText(text);
+  // As wide as the table, within the screen: a wider one scrolls.
+  const QFontMetrics metrics(table_->font());
+  int widest = 0;
+  for (const QString& line : text.split('\n')) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  const QRect free =
+      (screen() != nullptr ? screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  if (widest + 60 > width()) resize(std::min(widest + 60, free.width() * 9 / 10), height());
   evaluate_->setEnabled(true);
   fitButton_->setEnabled(true);
   chart_->setEnabled(static_cast<bool>(showChart));
