@@ -221,14 +221,14 @@ const std::array kOptions =
                     }
                     request.plotPath = path;
                   }},
-        OptionRow{"--sheet", Takes::OneValue, kRun,
+        OptionRow{"--sheet", Takes::OneValue, kRun | kMeasured,
                   [](Request& request, const std::string& path) {
                     if (!path.ends_with(".pdf") && !path.ends_with(".PDF")) {
                       throw UsageError("a calculation sheet is a .pdf file, not " + Quoted(path));
                     }
                     request.sheetPath = path;
                   }},
-        OptionRow{"--sheet-field", Takes::EachValue, kRun, SetSheetField},
+        OptionRow{"--sheet-field", Takes::EachValue, kRun | kMeasured, SetSheetField},
         OptionRow{"--force-large", Takes::Nothing, kLargeOutputs,
                   [](Request& request, const std::string&) { request.forceLarge = true; }},
         OptionRow{"--strict", Takes::Nothing, kAnyCommand,
@@ -581,6 +581,8 @@ both with the residuals; --format (table, csv, json), --plot FILE (the overlay) 
                          MaxCylinderPressure, …) to the stopping distances by least squares
   --fit-curve            fit also to the speed over time
   --write-vehicle F.txt  write the vehicle file with the fitted values
+  --sheet FILE.pdf       a sheet of the records, the model beside them, the rules with the first
+                         record's numbers put in, the fit and the overlay (--sheet-field as run)
   --encoding E           utf-8, utf-16, windows-1250, latin-1 (default: recognised)
   --columns MAP          name the columns: time=…,speed=…,distance=…,cylinder=…,pipe=… (headers
                          as written); otherwise recognised by name, in English or Polish

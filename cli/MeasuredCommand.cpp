@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "analysis/MeasuredAnalysis.h"
+#include "charts/RunChart.h"
+#include "charts/SheetTexts.h"
 #include "cli/Commands.h"
 #include "cli/MachineNumbers.h"
 #include "cli/ResultFormats.h"
@@ -216,6 +219,137 @@ ChartData OverlayChart(const std::vector<TMeasuredRecord>& records,
   return chart;
 }
 
+std::string F(const std::optional<double>& value, int digits) {
+  return FigureText(value, digits);
+}
+
+// The rules with the first record's numbers put in, each with its source, and the fit.
+std::vector<charts::TSheetRelation> MeasuredMethod(const TMeasuredAnalysis& analysis) {
+  std::vector<charts::TSheetRelation> method;
+  const TStopEvaluation& stop = analysis.stops.front();
+  const std::string name = std::filesystem::path(stop.name).filename().string();
+  method.push_back({"początek hamowania",
+                    std::string(StartRuleText(stop.startRule)) +
+                        (stop.startRule == TStartRule::PipeFall
+                             ? ": pierwsza próbka 0,1 bar poniżej poziomu przewodu, cofnięta po "
+                               "paraboli do poziomu"
+                             : "") +
+                        " = " + F(stop.startTime, 3) + " s (" + name + ")"});
+  method.push_back(
+      {"v0", "średnia prędkość z 0,5 s do początku = " + F(stop.initialSpeed, 2) + " km/h"});
+  method.push_back(
+      {"s", std::string(stop.distanceIntegrated ? "prędkość całkowana metodą trapezów"
+                                                : "kanał drogi: od początku do postoju") +
+                " = " + F(stop.distance, 2) + " m"});
+  if (stop.responseTime && stop.delay && stop.fillingTime) {
+    method.push_back({"te", "te = ta + tf / 2 = " + F(stop.delay, 3) + " + " +
+                                F(stop.fillingTime, 3) + " / 2 = " + F(stop.responseTime, 3) +
+                                " s (EN 14531-1)"});
+  }
+  if (stop.deceleration) {
+    method.push_back(
+        {"ae", "ae = v0² / (2 (s − v0·te)) = " + F(stop.deceleration, 3) + " m/s² (EN 14531-1)"});
+  }
+  if (stop.levelDistance) {
+    method.push_back({"s na poziomie", "s = v0·te + v0² / (2 (ae − g·i/1000·m/mₑ)) = " +
+                                           F(stop.levelDistance, 2) + " m (EN 14531-1)"});
+  }
+  if (stop.correctedDistance && stop.correctedSpeed != stop.initialSpeed) {
+    method.push_back(
+        {"s_n", "s_n = v_n·te + (s − v·te)·(v_n / v)², v_n = " + F(stop.correctedSpeed, 2) +
+                    " km/h: " + F(stop.correctedDistance, 2) +
+                    " m (model czasu zastępczego, EN 14531-1)"});
+  }
+  if (stop.lambdaVehicle) {
+    method.push_back(
+        {"λ pojazd", "λ = C / s − D = " + F(stop.lambdaVehicle, 1) + " % (UIC 544-1)"});
+  }
+  if (analysis.fit) {
+    for (std::size_t i = 0; i < analysis.fitted.size(); ++i) {
+      const TFittedField& field = analysis.fitted[i];
+      method.push_back(
+          {field.member,
+           "najmniejsze kwadraty dróg hamowania (Levenberg–Marquardt, Eigen): " +
+               FittedValueText(analysis.fit->values[i]) + " ± " +
+               (analysis.fit->standardErrors[i] ? FittedValueText(*analysis.fit->standardErrors[i])
+                                                : std::string("\u2014")) +
+               ", granice " + FormatGeneral(field.lower) + "–" + FormatGeneral(field.upper)});
+    }
+  }
+  return method;
+}
+
+// The sheet of the records: the vehicle's inputs, each record's stop as a row, the evaluation
+// beside the model, the notes, the rules and the overlay.
+charts::TSheetTexts MeasuredSheet(FieldTable& fields, const Request& request,
+                                  const std::optional<ReadVehicle>& file,
+                                  const TMeasuredAnalysis& analysis) {
+  charts::TVehicleOrigin origin;
+  if (file && file->path != "-") {
+    origin.fileName = std::filesystem::path(file->path).filename().string();
+    origin.asRead = FieldsAreTheFile(fields, *file);
+  }
+  std::vector<TTestAssessment> modelTests;
+  for (const TModelStop& model : analysis.models) {
+    if (model.test) modelTests.push_back(*model.test);
+  }
+  charts::TSheetTexts sheet =
+      charts::SheetTextsOf(fields, modelTests, false, charts::VehicleName(fields, origin));
+  sheet.title = "Karta pomiarów hamowania";
+  sheet.titleBlock = request.sheetTitleBlock;
+  if (origin.asRead) {
+    sheet.hashSubject = charts::FileHashSubject(origin.fileName);
+    sheet.hashedText = file->content.bytes;
+  } else {
+    sheet.hashSubject = charts::kVehicleTextHashSubject;
+    sheet.hashedText = VehicleFileText(fields);
+  }
+  sheet.results.clear();
+  for (const TStopEvaluation& stop : analysis.stops) {
+    sheet.results.push_back({.initialSpeed = F(stop.initialSpeed, 2),
+                             .distance = F(stop.distance, 2),
+                             .time = F(stop.time, 2),
+                             .blockForce = "\u2014"});
+  }
+  charts::TSheetAssessment& table = sheet.assessment;
+  table = {};
+  table.columns = {"v₀ [km/h]",   "Zapis",     "ta [s]",        "tf [s]",       "te [s]",
+                   "ae [m/s²]",   "am [m/s²]", "s skoryg. [m]", "λ pojazd [%]", "λ pociąg [%]",
+                   "s model [m]", "Δs [m]",    "Δs [%]",        "RMS Δv [km/h]"};
+  for (std::size_t i = 0; i < analysis.stops.size(); ++i) {
+    const TStopEvaluation& stop = analysis.stops[i];
+    const TModelStop& model = analysis.models[i];
+    const TResiduals& residuals = analysis.residuals[i];
+    std::optional<double> modelDistance;
+    if (model.test) modelDistance = model.test->Result.Distance;
+    table.rows.push_back(
+        {F(stop.initialSpeed, 2),
+         std::filesystem::path(stop.name).filename().string() + (stop.outlier ? " (!)" : ""),
+         F(stop.delay, 3), F(stop.fillingTime, 3), F(stop.responseTime, 3), F(stop.deceleration, 3),
+         F(stop.meanDeceleration, 3), F(stop.correctedDistance, 2), F(stop.lambdaVehicle, 1),
+         F(stop.lambdaTrain, 1), F(modelDistance, 2),
+         model.test ? F(residuals.distance, 2) : "\u2014",
+         model.test ? F(residuals.distancePercent, 2) : "\u2014",
+         model.test ? F(residuals.speedRms, 2) : "\u2014"});
+  }
+  // The table's own lines below it: where each stop began, the series, the fit.
+  std::istringstream text(MeasuredTableText(analysis));
+  std::string line;
+  bool below = false;
+  while (std::getline(text, line)) {
+    if (!below) {
+      below = line.find("początek hamowania") != std::string::npos;
+      if (!below) continue;
+    }
+    if (line.starts_with("Seria") || line.find("początek hamowania") != std::string::npos ||
+        line.starts_with("Dopasowanie") || line.starts_with("RMS reszt")) {
+      table.notes.push_back(line);
+    }
+  }
+  sheet.method = MeasuredMethod(analysis);
+  return sheet;
+}
+
 void WriteCalibratedVehicle(FieldTable& fields, const std::optional<ReadVehicle>& file,
                             const TMeasuredAnalysis& analysis, const std::string& path) {
   for (std::size_t i = 0; i < analysis.fitted.size(); ++i) {
@@ -231,7 +365,8 @@ void WriteCalibratedVehicle(FieldTable& fields, const std::optional<ReadVehicle>
 }  // namespace
 
 int MeasuredCommand(FieldTable& table, const Request& request, const RunEnvironment& environment) {
-  if (!request.plotPath.empty() && !environment.writeChart) {
+  if ((!request.plotPath.empty() && !environment.writeChart) ||
+      (!request.sheetPath.empty() && !environment.writeSheet)) {
     throw UsageError("this build of tebus-cli draws no charts");
   }
   RefuseOutputsOverInputs(request);
@@ -262,8 +397,11 @@ int MeasuredCommand(FieldTable& table, const Request& request, const RunEnvironm
     }
   }
   try {
-    if (!request.plotPath.empty()) {
-      environment.writeChart(OverlayChart(records, analysis), request.plotPath);
+    const ChartData chart = OverlayChart(records, analysis);
+    if (!request.plotPath.empty()) environment.writeChart(chart, request.plotPath);
+    if (!request.sheetPath.empty()) {
+      environment.writeSheet(MeasuredSheet(table, request, file, analysis), &chart,
+                             request.sheetPath);
     }
   } catch (const std::runtime_error& failure) {
     throw OutputFileError(failure.what());

@@ -210,5 +210,47 @@ TEST(Measured, WritesTheCalibratedVehicleAndTheOverlay) {
   EXPECT_NE(outcome.out.find("FrictionScale"), std::string::npos);
 }
 
+// The sheet holds each record's stop as a row, its evaluation beside the model, the notes and the
+// rules with the first record's numbers.
+TEST(Measured, SheetHoldsTheRecordsAndTheirRules) {
+  DecimalMarkScope comma(",");
+  const std::vector<std::string> paths = SyntheticRecords();
+  Arguments line = {"measured"};
+  line.insert(line.end(), paths.begin(), paths.end());
+  line.insert(line.end(), {"--vehicle", Source("docs/vehicles/412Za-P.txt"), "--nominal", "100",
+                           "--sheet", "s.pdf"});
+  FieldTable fields;
+  std::ostringstream out, err;
+  std::vector<charts::TSheetTexts> sheets;
+  const RunEnvironment environment{
+      out,
+      err,
+      false,
+      [](const ChartData&, const std::string&) {},
+      std::chrono::steady_clock::now,
+      [&sheets](const charts::TSheetTexts& sheet, const ChartData* chart, const std::string&) {
+        EXPECT_TRUE(chart != nullptr && chart->kind == ChartKind::Overlay);
+        sheets.push_back(sheet);
+      }};
+  EXPECT_EQ(MeasuredCommand(fields, ParseCommandLine(line), environment), 0);
+  ASSERT_EQ(sheets.size(), 1u);
+  const charts::TSheetTexts& sheet = sheets[0];
+  EXPECT_EQ(sheet.title, "Karta pomiarów hamowania");
+  ASSERT_EQ(sheet.results.size(), 4u);
+  EXPECT_EQ(sheet.results[0].distance, "391,29");
+  ASSERT_EQ(sheet.assessment.rows.size(), 4u);
+  EXPECT_EQ(sheet.assessment.rows[0].size(), sheet.assessment.columns.size());
+  EXPECT_EQ(sheet.hashSubject, charts::FileHashSubject("412Za-P.txt"));
+  bool responseTime = false;
+  for (const charts::TSheetRelation& relation : sheet.method) {
+    responseTime =
+        responseTime ||
+        relation.relation == "te = ta + tf / 2 = 0,484 + 3,735 / 2 = 2,351 s (EN 14531-1)";
+  }
+  EXPECT_TRUE(responseTime);
+  ASSERT_FALSE(sheet.assessment.notes.empty());
+  EXPECT_TRUE(sheet.assessment.notes.back().starts_with("Seria 4 pomiarów"));
+}
+
 }  // namespace
 }  // namespace tebus::cli

@@ -140,6 +140,7 @@ std::vector<std::string> Written(const Request& request) {
     if (request.forceLarge) args.push_back("--force-large");
   }
   if (measured) {
+    if (!request.sheetPath.empty()) args.push_back("--sheet=" + request.sheetPath);
     const tebus::cli::MeasuredOptions& m = request.measured;
     if (!m.nominal.empty()) args.push_back("--nominal=" + m.nominal);
     if (!m.gradient.empty()) args.push_back("--gradient=" + m.gradient);
