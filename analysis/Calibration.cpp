@@ -323,6 +323,8 @@ TFitResult Calibrate(const FieldTable& vehicle, const std::vector<TFittedField>&
 std::string FittedValueText(double value) {
   if (value == 0 || !std::isfinite(value)) return FormatGeneral(value);
   const int decimals = 5 - static_cast<int>(std::floor(std::log10(std::abs(value))));
+  // Beyond what a double holds as a power of ten the value is written as it is.
+  if (decimals > 300 || decimals < -300) return FormatGeneral(value);
   const double scale = std::pow(10.0, decimals);
   return FormatGeneral(std::round(value * scale) / scale);
 }

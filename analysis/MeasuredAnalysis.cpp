@@ -171,9 +171,11 @@ std::string MeasuredTableText(const TMeasuredAnalysis& analysis) {
     }
     text += "Seria " + std::to_string(series.count) + " pomiarów: średnio " +
             Figure(series.mean, 2) + " m, odchylenie " + Figure(series.spread, 2) + " m (" +
-            Figure(100 * series.spread / series.mean, 1) + " %), od " + Figure(series.lowest, 2) +
-            " do " + Figure(series.highest, 2) + " m; dalej niż " +
-            FormatGeneral(100 * kOutlierShare) +
+            Figure(series.mean > 0 ? std::optional<double>(100 * series.spread / series.mean)
+                                   : std::nullopt,
+                   1) +
+            " %), od " + Figure(series.lowest, 2) + " do " + Figure(series.highest, 2) +
+            " m; dalej niż " + FormatGeneral(100 * kOutlierShare) +
             " % od średniej: " + (flagged.empty() ? "żaden" : flagged) + "\n";
   }
   if (!analysis.fit) return text;

@@ -88,7 +88,7 @@ TResiduals ResidualsOf(const TMeasuredRecord& record, const TStopEvaluation& sto
   TResiduals residuals;
   if (!model.test) return residuals;
   residuals.distance = model.test->Result.Distance - stop.distance;
-  residuals.distancePercent = 100 * residuals.distance / stop.distance;
+  if (stop.distance > 0) residuals.distancePercent = 100 * residuals.distance / stop.distance;
   double squares = 0;
   int count = 0;
   for (const TMeasuredSample& sample : record.samples) {

@@ -112,8 +112,12 @@ std::optional<double> RiseOnset(std::span<const double> times, std::span<const d
     } else {
       const double discriminant = b * b - 4 * a * c;
       if (discriminant >= 0) {
-        const double root = std::sqrt(discriminant);
-        for (const double tau : {(-b + root) / (2 * c), (-b - root) / (2 * c)}) {
+        // The roots without cancellation (a bend near 0 would leave -b + √… to rounding):
+        // q = −(b + sign(b)·√(b² − 4ac)) / 2, the roots q / c and a / q.
+        const double q = -(b + std::copysign(std::sqrt(discriminant), b)) / 2;
+        std::vector<double> roots;
+        if (q != 0) roots = {q / c, a / q};
+        for (const double tau : roots) {
           const double slope = b + 2 * c * tau;
           if (direction * slope > 0 && (!onset || std::abs(tau) < std::abs(*onset - t1))) {
             onset = t1 + tau;
