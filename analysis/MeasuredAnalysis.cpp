@@ -111,17 +111,12 @@ std::string OverlayTitle(const TMeasuredAnalysis& analysis) {
 
 std::string MeasuredTableText(const TMeasuredAnalysis& analysis) {
   std::string text;
-  const bool corrected =
-      std::any_of(analysis.stops.begin(), analysis.stops.end(), [](const TStopEvaluation& stop) {
-        return stop.correctedSpeed != stop.initialSpeed || stop.levelDistance.has_value();
-      });
   {
     TextTable table;
     table.leftFirstColumn = true;
     table.rows.push_back({"Pomiar", "v0 [km/h]", "s [m]", "t [s]", "ta [s]", "tf [s]", "te [s]",
-                          "ae [m/s²]", "am [m/s²]", corrected ? "s skoryg. [m]" : "s [m]",
-                          "λ pojazd [%]", "λ pociąg [%]", "s model [m]", "Δs [m]", "Δs [%]",
-                          "RMS Δv [km/h]"});
+                          "ae [m/s²]", "am [m/s²]", "s skoryg. [m]", "λ pojazd [%]", "λ pociąg [%]",
+                          "s model [m]", "Δs [m]", "Δs [%]", "RMS Δv [km/h]"});
     for (std::size_t i = 0; i < analysis.stops.size(); ++i) {
       const TStopEvaluation& stop = analysis.stops[i];
       const TModelStop& model = analysis.models[i];
