@@ -51,6 +51,8 @@ const char* CommandName(Command command) {
       return "study";
     case Command::Vehicle:
       return "vehicle";
+    case Command::Measured:
+      return "measured";
     case Command::None:
       break;
   }
