@@ -32,6 +32,14 @@ struct TimePoint {
   double cylinderPressure = 0;  // bar
 };
 
+// One stop's time history under its name, from its braking start: a recorded stop and the
+// model's beside it are drawn over each other.
+struct NamedHistory {
+  std::string name;
+  bool simulated = false;  // the model's (dashed), else a record's (solid)
+  std::vector<TimePoint> points;
+};
+
 // How often a figure of a study fell into each class.
 struct Histogram {
   std::string quantity;  // the axis title, with its unit ("Droga hamowania [m]")
@@ -69,16 +77,18 @@ enum class ChartKind {
   Histogram,  // the spread of a study's figure
   Tornado,    // the sensitivity of a figure to each varied field
   Stops,      // speed against distance of stops drawn over each other
+  Overlay,    // recorded stops and the model's: speed, distance, cylinder pressure against time
 };
 
 struct ChartData {
   std::string title;
   ChartKind kind = ChartKind::Series;
-  std::vector<NamedSeries> series;  // Series
-  std::vector<TimePoint> history;   // History
-  Histogram histogram;              // Histogram
-  Tornado tornado;                  // Tornado
-  std::vector<NamedStop> stops;     // Stops: the simulated stop first
+  std::vector<NamedSeries> series;      // Series
+  std::vector<TimePoint> history;       // History
+  Histogram histogram;                  // Histogram
+  Tornado tornado;                      // Tornado
+  std::vector<NamedStop> stops;         // Stops: the simulated stop first
+  std::vector<NamedHistory> histories;  // Overlay
 };
 
 // Writes the chart to `path`, in the format its extension names. Raises std::runtime_error

@@ -160,6 +160,54 @@ void DrawHistory(QCustomPlot& plot, const ChartData& chart) {
   }
 }
 
+// Each stop in its own colour, the records solid and the model's dashed; motion above, the
+// cylinder pressure below, on one time scale from the braking start. Only the speeds are named
+// in the legend: the other curves of a stop have its colour and line.
+void DrawOverlay(QCustomPlot& plot, const ChartData& chart) {
+  QCPAxisRect* motion = plot.axisRect();
+  auto* pressures = new QCPAxisRect(&plot);
+  plot.plotLayout()->addElement(1, 0, pressures);
+  auto* margins = new QCPMarginGroup(&plot);
+  motion->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+  pressures->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+  motion->axis(QCPAxis::atBottom)->setLabel("Czas od początku hamowania [s]");
+  motion->axis(QCPAxis::atLeft)->setLabel("Prędkość [km/h]");
+  motion->axis(QCPAxis::atRight)->setLabel("Droga [m]");
+  motion->axis(QCPAxis::atRight)->setVisible(true);
+  pressures->axis(QCPAxis::atBottom)->setLabel("Czas od początku hamowania [s]");
+  pressures->axis(QCPAxis::atLeft)->setLabel("Ciśnienie w cylindrze [bar]");
+
+  // A record and the model beside it share a colour.
+  std::size_t colour = 0;
+  for (std::size_t i = 0; i < chart.histories.size(); ++i) {
+    const NamedHistory& history = chart.histories[i];
+    if (i > 0 && !history.simulated) ++colour;
+    QVector<double> times, speeds, distances, cylinder;
+    for (const TimePoint& point : history.points) {
+      times.push_back(point.time);
+      speeds.push_back(point.speed);
+      distances.push_back(point.distance);
+      cylinder.push_back(point.cylinderPressure);
+    }
+    const QColor hue = kSeriesColours[colour % kSeriesColours.size()];
+    const Qt::PenStyle style = history.simulated ? Qt::DashLine : Qt::SolidLine;
+    QPen pen = LinePen(hue, style);
+    if (!history.simulated) pen.setWidthF(1);
+    const QString name = QString::fromStdString(history.name);
+    AddGraph(motion->axis(QCPAxis::atBottom), motion->axis(QCPAxis::atLeft), name, pen, times,
+             speeds);
+    AddGraph(motion->axis(QCPAxis::atBottom), motion->axis(QCPAxis::atRight), name, pen, times,
+             distances)
+        ->removeFromLegend();
+    AddGraph(pressures->axis(QCPAxis::atBottom), pressures->axis(QCPAxis::atLeft), name, pen, times,
+             cylinder)
+        ->removeFromLegend();
+  }
+  for (QCPAxisRect* rect : {motion, pressures}) {
+    for (QCPAxis* axis : rect->axes()) RangeFromZero(axis);
+  }
+}
+
 // Classes by Sturges' rule (1 + log2 n, Sturges 1926), at least one; a study without spread
 // gives one class around its single value.
 void DrawHistogram(QCustomPlot& plot, const Histogram& histogram) {
@@ -263,15 +311,21 @@ void DrawChart(QCustomPlot& plot, const ChartData& chart) {
     case ChartKind::Stops:
       DrawStops(plot, chart);
       break;
+    case ChartKind::Overlay:
+      DrawOverlay(plot, chart);
+      break;
   }
-  // A vehicle's distance and time side by side, one vehicle to a row.
-  const bool vehicles = chart.kind == ChartKind::Series && chart.series.size() > 1;
-  PutLegendBelow(plot, vehicles || chart.kind == ChartKind::Stops ? 1 : 4);
+  // A vehicle's distance and time side by side, one vehicle to a row; a stop or a record to a row
+  // of its own.
+  const bool vehicles = (chart.kind == ChartKind::Series && chart.series.size() > 1) ||
+                        chart.kind == ChartKind::Overlay;
+  PutLegendBelow(plot, chart.kind == ChartKind::Stops ? 1 : vehicles ? 2 : 4);
   AddTitle(plot, chart.title);
 }
 
 QSize ChartFileSize(const ChartData& chart) {
-  return {kWidth, chart.kind == ChartKind::History ? kHistoryHeight : kSeriesHeight};
+  const bool tall = chart.kind == ChartKind::History || chart.kind == ChartKind::Overlay;
+  return {kWidth, tall ? kHistoryHeight : kSeriesHeight};
 }
 
 namespace {

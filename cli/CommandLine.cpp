@@ -30,10 +30,11 @@ constexpr CommandSet Accepted(std::initializer_list<Command> commands) {
 constexpr CommandSet kListing = Accepted({Command::None});
 constexpr CommandSet kAnyCommand =
     Accepted({Command::None, Command::Run, Command::Force, Command::Trace, Command::Friction,
-              Command::Compare, Command::Study, Command::Vehicle, Command::Etcs, Command::Train});
+              Command::Compare, Command::Study, Command::Vehicle, Command::Etcs, Command::Train,
+              Command::Measured});
 constexpr CommandSet kFieldCommands =
     Accepted({Command::Run, Command::Force, Command::Trace, Command::Compare, Command::Study,
-              Command::Vehicle, Command::Etcs});
+              Command::Vehicle, Command::Etcs, Command::Measured});
 constexpr CommandSet kEtcs = Accepted({Command::Etcs});
 constexpr CommandSet kRunAndTrace = Accepted({Command::Run, Command::Trace});
 // The commands whose outputs can grow to gigabytes: a history, a study's samples.
@@ -50,6 +51,7 @@ constexpr CommandSet kVehicleFiles =
 constexpr CommandSet kSeries = Accepted({Command::Run, Command::Compare, Command::Vehicle});
 constexpr CommandSet kVariants = Accepted({Command::Compare, Command::Study});
 constexpr CommandSet kStudy = Accepted({Command::Study});
+constexpr CommandSet kMeasured = Accepted({Command::Measured});
 
 struct CommandRow {
   Command command;
@@ -70,6 +72,7 @@ constexpr std::array kCommands = {
     CommandRow{Command::Vehicle, "vehicle", true},
     CommandRow{Command::Etcs, "etcs", true},
     CommandRow{Command::Train, "train", false},
+    CommandRow{Command::Measured, "measured", true, true},
 };
 
 // What follows an option's name.
@@ -168,7 +171,7 @@ const std::array kOptions =
                     if (request.preset == nullptr)
                       throw UsageError("unknown preset " + Quoted(name));
                   }},
-        OptionRow{"--vehicle", Takes::EachValue, kVehicleFiles,
+        OptionRow{"--vehicle", Takes::EachValue, kVehicleFiles | kMeasured,
                   [](Request& request, const std::string& path) {
                     request.vehicleFiles.push_back(path);
                   }},
@@ -180,7 +183,7 @@ const std::array kOptions =
                   [](Request& request, const std::string&) {
                     request.assignments.push_back(ParseAssignment("SpeedSweep=1"));
                   }},
-        OptionRow{"--format", Takes::OneValue, kBraking | kEtcs,
+        OptionRow{"--format", Takes::OneValue, kBraking | kEtcs | kMeasured,
                   [](Request& request, const std::string& name) {
                     const std::optional<ResultFormat> format = ResultFormatByName(name);
                     if (!format) {
@@ -189,7 +192,7 @@ const std::array kOptions =
                     }
                     request.format = *format;
                   }},
-        OptionRow{"--csv-style", Takes::OneValue, kBraking,
+        OptionRow{"--csv-style", Takes::OneValue, kBraking | kMeasured,
                   [](Request& request, const std::string& name) {
                     const std::optional<ECsvStyle> style = CsvStyleByName(name);
                     if (!style) {
@@ -216,7 +219,7 @@ const std::array kOptions =
                   [](Request& request, const std::string& period) {
                     request.sampleMilliseconds = ParsePositive(period, "--sample-ms");
                   }},
-        OptionRow{"--plot", Takes::OneValue, kBraking | kEtcs,
+        OptionRow{"--plot", Takes::OneValue, kBraking | kEtcs | kMeasured,
                   [](Request& request, const std::string& path) {
                     if (!charts::IsChartFileName(path)) {
                       throw UsageError("a chart file must end in .svg, .png or .pdf: " +
@@ -224,14 +227,14 @@ const std::array kOptions =
                     }
                     request.plotPath = path;
                   }},
-        OptionRow{"--sheet", Takes::OneValue, kRun | kTrain,
+        OptionRow{"--sheet", Takes::OneValue, kRun | kTrain | kMeasured,
                   [](Request& request, const std::string& path) {
                     if (!path.ends_with(".pdf") && !path.ends_with(".PDF")) {
                       throw UsageError("a calculation sheet is a .pdf file, not " + Quoted(path));
                     }
                     request.sheetPath = path;
                   }},
-        OptionRow{"--sheet-field", Takes::EachValue, kRun | kTrain, SetSheetField},
+        OptionRow{"--sheet-field", Takes::EachValue, kRun | kTrain | kMeasured, SetSheetField},
         OptionRow{"--force-large", Takes::Nothing, kLargeOutputs,
                   [](Request& request, const std::string&) { request.forceLarge = true; }},
         OptionRow{"--strict", Takes::Nothing, kAnyCommand,
@@ -242,6 +245,32 @@ const std::array kOptions =
         OptionRow{
             "--adhesion-floor", Takes::OneValue, kRun,
             [](Request& request, const std::string& floor) { request.adhesionFloor = floor; }},
+        OptionRow{
+            "--nominal", Takes::OneValue, kMeasured,
+            [](Request& request, const std::string& speed) { request.measured.nominal = speed; }},
+        OptionRow{"--start", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& time) { request.measured.start = time; }},
+        OptionRow{"--fit", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& members) {
+                    if (members.empty()) throw UsageError("--fit needs Member[,Member…]");
+                    request.measured.fit = members;
+                  }},
+        OptionRow{"--fit-curve", Takes::Nothing, kMeasured,
+                  [](Request& request, const std::string&) { request.measured.fitCurve = true; }},
+        OptionRow{
+            "--encoding", Takes::OneValue, kMeasured,
+            [](Request& request, const std::string& name) { request.measured.encoding = name; }},
+        OptionRow{"--columns", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& mapping) {
+                    request.measured.columns = mapping;
+                  }},
+        OptionRow{"--write-vehicle", Takes::OneValue, kMeasured,
+                  [](Request& request, const std::string& path) {
+                    if (path.empty() || path == "-") {
+                      throw UsageError("--write-vehicle needs a file name, not " + Quoted(path));
+                    }
+                    request.measured.writeVehiclePath = path;
+                  }},
         OptionRow{"--vary", Takes::EachValue, kVariants,
                   [](Request& request, const std::string& written) {
                     request.variations.push_back(written);
@@ -294,9 +323,15 @@ const std::array kOptions =
                   [](Request& request, const std::string& kr) { request.etcs.kr = kr; }},
         OptionRow{"--kt", Takes::OneValue, kEtcs,
                   [](Request& request, const std::string& kt) { request.etcs.kt = kt; }},
-        OptionRow{"--gradient", Takes::EachValue, kEtcs,
+        // etcs: the same as Gradient=G, in its place among the assignments; measured: the
+        // records' gradient, which the model brakes on too.
+        OptionRow{"--gradient", Takes::EachValue, kEtcs | kMeasured,
                   [](Request& request, const std::string& gradient) {
-                    request.assignments.push_back(ParseAssignment("Gradient=" + gradient));
+                    if (request.command == Command::Measured) {
+                      request.measured.gradient = gradient;
+                    } else {
+                      request.assignments.push_back(ParseAssignment("Gradient=" + gradient));
+                    }
                   }},
 };
 
@@ -410,6 +445,19 @@ void CheckVariants(const Request& request) {
   if (variants && request.format == ResultFormat::Tsv) {
     throw UsageError("--format of " + CommandName(request.command) + " takes table, csv or json");
   }
+  if (request.command == Command::Measured) {
+    if (request.format == ResultFormat::Tsv) {
+      throw UsageError("--format of measured takes table, csv or json");
+    }
+    if (request.arguments.empty()) throw UsageError("measured needs a record file or more");
+    if (request.measured.fitCurve && request.measured.fit.empty()) {
+      throw UsageError("--fit-curve sets what --fit fits, which is not given");
+    }
+    if (!request.measured.writeVehiclePath.empty() && request.measured.fit.empty()) {
+      throw UsageError("--write-vehicle writes the vehicle --fit calibrates, which is not given");
+    }
+    return;
+  }
   if (request.command != Command::Compare) return;
   if (!request.variations.empty() && !request.arguments.empty()) {
     throw UsageError("compare takes vehicle files or --vary, not both");
@@ -494,6 +542,7 @@ Commands:
   vehicle                print the vehicle as a vehicle file: the text whose SHA-256 a
                          calculation sheet prints when its vehicle is not one file as read
   etcs                   the ETCS conversion model of λ beside the vehicle's simulated stop
+  measured R.csv …       evaluate recorded stops, put the vehicle's stop beside them, fit it
 
 Options stand before or after the command, as --name VALUE or --name=VALUE.
   --decimal-mark C       the decimal separator of every number read or shown (default ",")
@@ -588,6 +637,24 @@ safe stops):
   --category C           passenger (default) or freight
   --kv K --kr K --kt K   the correction factors Kv_int, Kr_int, Kt_int (0,7, 0,9, 1,1)
   --gradient G           the same as Gradient=G (‰, positive uphill)
+measured reads test records (CSV or TSV, ',' ';' or tab, decimal comma or full stop, UTF-8,
+UTF-16 with its byte-order mark, Windows-1250 or Latin-1; at most 64 MiB), evaluates each stop as
+run assesses a simulated one (braking start at the brake pipe's fall, v0, s, t, ta, tf, te, ae),
+brakes the vehicle (--preset, --vehicle, assignments) from each record's v0 beside it and prints
+both with the residuals; --format (table, csv, json), --plot FILE (the overlay) like run:
+  --nominal V            correct each distance to V km/h (equivalent-time rule) and give λ there
+  --gradient G           the records' gradient in ‰ (positive uphill), corrected to level track;
+                         the model brakes on it too
+  --start T              the braking start in s of the records' clock, instead of the pipe's fall
+  --fit M[,M…]           fit these numeric fields (FrictionScale, RiggingEfficiency,
+                         MaxCylinderPressure, …) to the stopping distances by least squares
+  --fit-curve            fit also to the speed over time
+  --write-vehicle F.txt  write the vehicle file with the fitted values
+  --sheet FILE.pdf       a sheet of the records, the model beside them, the rules with the first
+                         record's numbers put in, the fit and the overlay (--sheet-field as run)
+  --encoding E           utf-8, utf-16, windows-1250, latin-1 (default: recognised)
+  --columns MAP          name the columns: time=…,speed=…,distance=…,cylinder=…,pipe=… (headers
+                         as written); otherwise recognised by name, in English or Polish
 
 Output files are written whole or not at all: an existing file stays as it was when a write
 fails, and an output named like an input is refused. A run that fails or is interrupted keeps its
@@ -617,6 +684,7 @@ Examples:
   tebus-cli train freight.txt --speed 100 --plot train.svg
   tebus-cli study --samples 2000 --seed 7 --vary MaxCylinderPressure=normal:100%:2%
   tebus-cli etcs --preset 412Za-L --length 14 --plot etcs.png
+  tebus-cli measured stop*.csv --vehicle wagon.txt --nominal 100 --fit FrictionScale
 )";
   return text.c_str();
 }

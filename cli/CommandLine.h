@@ -30,6 +30,7 @@ enum class Command {
   Vehicle,
   Etcs,
   Train,
+  Measured,
 };
 
 // etcs: what the ETCS conversion model takes beyond the vehicle, as typed (numbers read under the
@@ -40,6 +41,19 @@ struct EtcsOptions {
   std::string position;  // --position P|G
   std::string category;  // --category passenger|freight
   std::string kv, kr, kt;
+};
+
+// measured: what is read of the records and done with them. Numbers as typed, read under the
+// decimal mark; empty: not given.
+struct MeasuredOptions {
+  std::string nominal;   // km/h: the distances corrected to this speed
+  std::string gradient;  // ‰: the records' gradient, corrected to level track
+  std::string start;     // s: the braking start on the records' clock
+  std::string fit;       // Member[,Member…]
+  bool fitCurve = false;
+  std::string encoding;          // as RecordEncodingByName takes it; empty: recognised
+  std::string columns;           // channel=header,…
+  std::string writeVehiclePath;  // the calibrated vehicle file; empty: none
 };
 
 // Everything the command line asks for. Each command reads the members it accepts options for.
@@ -83,6 +97,7 @@ struct Request {
   std::string samplesCsvPath;  // study; empty: none
   bool tornado = false;        // study: the one-at-a-time sensitivity too
   EtcsOptions etcs;
+  MeasuredOptions measured;  // measured
 };
 
 // Raises UsageError naming what is wrong: an unknown option or command, an option the command

@@ -26,6 +26,13 @@ std::vector<NamedFile> NamedFiles(const Request& request) {
   if (!request.samplesCsvPath.empty()) {
     files.push_back({"--samples-csv", request.samplesCsvPath, true});
   }
+  // measured reads its records and may write the calibrated vehicle.
+  if (request.command == Command::Measured) {
+    for (const std::string& path : request.arguments) files.push_back({"a record", path, false});
+    if (!request.measured.writeVehiclePath.empty()) {
+      files.push_back({"--write-vehicle", request.measured.writeVehiclePath, true});
+    }
+  }
   // compare's vehicle files are read like --vehicle ones.
   if (request.command == Command::Compare) {
     for (const std::string& path : request.arguments)

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/Calibration.h"
 #include "analysis/Variation.h"
 #include "cli/BatchRun.h"
 #include "cli/ChartModuleLoader.h"
@@ -18,6 +19,7 @@
 #include "cli/Commands.h"
 #include "cli/CompareCommand.h"
 #include "cli/EtcsCommand.h"
+#include "cli/MeasuredCommand.h"
 #include "cli/StandardOutput.h"
 #include "cli/StudyCommand.h"
 #include "cli/TrainCommand.h"
@@ -78,6 +80,7 @@ int Run(FieldTable& fields, const Request& request, std::ostream& out) {
   if (request.command == Command::Study) return StudyCommand(fields, request, environment);
   if (request.command == Command::Etcs) return EtcsCommand(fields, request, environment);
   if (request.command == Command::Train) return TrainCommand(fields, request, environment);
+  if (request.command == Command::Measured) return MeasuredCommand(fields, request, environment);
   return BatchRunCommand(fields, request, environment);
 }
 
@@ -108,6 +111,7 @@ int Main(const std::vector<std::string>& args, std::ostream& out) {
     case Command::Study:
     case Command::Etcs:
     case Command::Train:
+    case Command::Measured:
       return Run(fields, request, out);
   }
   return 2;
@@ -146,6 +150,7 @@ const ErrorEnding kErrorEndings[] = {
     {.matches = Is<EAssignmentError>, .status = 2, .telling = Telling::WithHelp},
     {.matches = Is<EVehicleFileError>, .status = 2, .telling = Telling::WithHelp},
     {.matches = Is<analysis::EVariationError>, .status = 2, .telling = Telling::WithHelp},
+    {.matches = Is<analysis::ECalibrationError>, .status = 2, .telling = Telling::WithHelp},
     {.matches = Is<OutputFileError>, .status = 1, .telling = Telling::Plain},
     {.matches = Is<StandardOutputError>, .status = 1, .telling = Telling::StandardOutput},
 };

@@ -17,7 +17,9 @@ namespace {
 // name in messages.
 class OpenVehicleFile {
  public:
-  OpenVehicleFile(const std::string& path, const TVehicleFileReadTexts& texts) : texts_(texts) {
+  OpenVehicleFile(const std::string& path, const TVehicleFileReadTexts& texts,
+                  std::size_t maxBytes = kMaxVehicleFileBytes)
+      : texts_(texts), maxBytes_(maxBytes) {
     if (!texts.standardInput.empty() && path == "-") {
       name_ = texts.standardInput;
       descriptor_ = STDIN_FILENO;
@@ -47,7 +49,7 @@ class OpenVehicleFile {
       CannotRead(texts_.deviceReason);
     }
     if (S_ISREG(status.st_mode) && static_cast<unsigned long long>(status.st_size) >
-                                       static_cast<unsigned long long>(kMaxVehicleFileBytes)) {
+                                       static_cast<unsigned long long>(maxBytes_)) {
       TooLarge();
     }
   }
@@ -58,15 +60,15 @@ class OpenVehicleFile {
   std::string ReadBounded() const {
     std::string text;
     std::array<char, 4096> piece;
-    while (text.size() <= kMaxVehicleFileBytes) {
-      const std::size_t wanted = std::min(piece.size(), kMaxVehicleFileBytes + 1 - text.size());
+    while (text.size() <= maxBytes_) {
+      const std::size_t wanted = std::min(piece.size(), maxBytes_ + 1 - text.size());
       const ssize_t got = ::read(descriptor_, piece.data(), wanted);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) CannotRead(texts_.systemReason(errno));
       if (got == 0) break;
       text.append(piece.data(), static_cast<std::size_t>(got));
     }
-    if (text.size() > kMaxVehicleFileBytes) TooLarge();
+    if (text.size() > maxBytes_) TooLarge();
     return text;
   }
 
@@ -79,6 +81,7 @@ class OpenVehicleFile {
   }
 
   const TVehicleFileReadTexts& texts_;
+  std::size_t maxBytes_;
   std::string name_;
   int descriptor_ = -1;
   bool owned_ = false;
@@ -86,8 +89,9 @@ class OpenVehicleFile {
 
 }  // namespace
 
-TBoundedText ReadBoundedText(const std::string& path, const TVehicleFileReadTexts& texts) {
-  const OpenVehicleFile file(path, texts);
+TBoundedText ReadBoundedText(const std::string& path, const TVehicleFileReadTexts& texts,
+                             std::size_t maxBytes) {
+  const OpenVehicleFile file(path, texts, maxBytes);
   file.RefuseWhatIsNoFile();
   return {.name = file.name(), .bytes = file.ReadBounded()};
 }

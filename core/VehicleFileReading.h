@@ -46,12 +46,14 @@ struct TVehicleFileContent {
 
 // The bytes of the file `path` as ReadVehicleFile reads them, refused as it refuses a file that
 // is no vehicle, with the name its messages give the file; for other files of the same kind
-// (track files).
+// (track files). Files of another kind and size (test records) give their own bound: `texts`
+// then words "larger than" with it.
 struct TBoundedText {
   std::string name;
   std::string bytes;
 };
-TBoundedText ReadBoundedText(const std::string& path, const TVehicleFileReadTexts& texts);
+TBoundedText ReadBoundedText(const std::string& path, const TVehicleFileReadTexts& texts,
+                             std::size_t maxBytes = kMaxVehicleFileBytes);
 
 // ReadVehicleFile, also giving the bytes read.
 TVehicleFileContent ReadVehicleFileContent(const std::string& path,

@@ -99,6 +99,8 @@ bool TChartWindow::HasData() const {
       return !chart_.tornado.bars.empty();
     case ChartKind::Stops:
       return !chart_.stops.empty();
+    case ChartKind::Overlay:
+      return !chart_.histories.empty();
   }
   return false;
 }

@@ -33,6 +33,7 @@
 #include "ui/ComparisonDialog.h"
 #include "ui/EtcsDialog.h"
 #include "ui/HandlerErrors.h"
+#include "ui/MeasuredDialog.h"
 #include "ui/ScatterDialog.h"
 #include "ui/SheetTitleDialog.h"
 #include "ui/TrainDialog.h"
@@ -193,6 +194,8 @@ void TDesk::FillFileMenu() {
                        [this] { RunHandler([this] { ChooseTrack(); }); });
   fileMenu_->addAction(QStringLiteral("ETCS…"), this, [this] { RunHandler([this] { Etcs(); }); });
   fileMenu_->addAction(QStringLiteral("Skład…"), this, [this] { RunHandler([this] { Train(); }); });
+  fileMenu_->addAction(QStringLiteral("Pomiary…"), this,
+                       [this] { RunHandler([this] { Measured(); }); });
   fileMenu_->addAction(QStringLiteral("Metryka karty…"), this,
                        [this] { RunHandler([this] { EditTitleBlock(); }); });
   fileMenu_->addSeparator();
@@ -553,6 +556,19 @@ void TDesk::Train() {
     ShowChart();
   };
   dialog.exec();
+}
+
+void TDesk::Measured() {
+  if (!measured_) {
+    measured_ = new TMeasuredDialog(document_, &window_);
+    measured_->showChart = [this](const ChartData& chart) {
+      chartWindow_->ShowRun(chart);
+      ShowChart();
+    };
+  }
+  measured_->show();
+  measured_->raise();
+  measured_->activateWindow();
 }
 
 void TDesk::Scatter() {

@@ -33,6 +33,7 @@ class QWidget;
 class TAssessmentTable;
 class TChartWindow;
 class TComparisonDialog;
+class TMeasuredDialog;
 
 // What to do with unsaved changes before the vehicle is replaced or the window closes.
 enum class TUnsavedAnswer { Save, Discard, Cancel };
@@ -120,6 +121,9 @@ class TDesk : public QObject {
   void CompareFiles(const QStringList& paths);
   // The comparison's dialog, once there has been one.
   TComparisonDialog* comparisonDialog() { return comparison_; }
+  // "Pomiary…": recorded stops beside the vehicle, the fit and its applying (TMeasuredDialog).
+  void Measured();
+  TMeasuredDialog* measuredDialog() { return measured_; }
   // "Rozrzut…": the scatter study dialog of the vehicle as it stands.
   void Scatter();
   // "ETCS…": the ETCS conversion model of the vehicle as it stands beside its simulated stop.
@@ -179,6 +183,7 @@ class TDesk : public QObject {
   std::optional<TWindowTrack> track_;
   std::unique_ptr<TChartWindow> chartWindow_;
   TComparisonDialog* comparison_ = nullptr;  // a child of the window
+  TMeasuredDialog* measured_ = nullptr;      // a child of the window
 
   std::optional<TRunRecord> pendingRun_;  // between PrepareRun and RunEnded
   std::optional<TRunRecord> lastRun_;

@@ -336,7 +336,24 @@ INSTANTIATE_TEST_SUITE_P(
                     .status = 2,
                     .err = "tebus-cli: --history 'x.svg' and --plot 'sub/../x.svg' are the same "
                            "file" +
-                           kHelp}));
+                           kHelp},
+        HostileCase{.name = "CalibratedVehicleOverTheVehicleFile",
+                    .line = "{cli} measured r.csv --vehicle w.txt --fit FrictionScale "
+                            "--write-vehicle ./w.txt",
+                    .status = 2,
+                    .err = "tebus-cli: --vehicle 'w.txt' and --write-vehicle './w.txt' are the "
+                           "same file" +
+                           kHelp,
+                    .before = {{"w.txt", "Mass=80\n"}, {"r.csv", "t;v\n0;1\n1;0\n"}},
+                    .after = {{"w.txt", "Mass=80\n"}, {"r.csv", "t;v\n0;1\n1;0\n"}}},
+        HostileCase{.name = "CalibratedVehicleThroughALinkToARecord",
+                    .line = "{cli} measured r.csv --fit FrictionScale --write-vehicle v.txt",
+                    .status = 2,
+                    .err = "tebus-cli: a record 'r.csv' and --write-vehicle 'v.txt' are the same "
+                           "file" +
+                           kHelp,
+                    .before = {{"r.csv", "t;v\n0;1\n1;0\n"}, {"v.txt", "symlink to r.csv"}},
+                    .after = {{"r.csv", "t;v\n0;1\n1;0\n"}, {"v.txt", "symlink to r.csv"}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Hostile,

@@ -55,6 +55,8 @@ const char* CommandName(Command command) {
       return "etcs";
     case Command::Train:
       return "train";
+    case Command::Measured:
+      return "measured";
     case Command::None:
       break;
   }
@@ -107,7 +109,8 @@ std::vector<std::string> Written(const Request& request) {
   const bool braking = request.command == Command::Run || request.command == Command::Compare ||
                        request.command == Command::Study;
   const bool etcs = request.command == Command::Etcs;
-  if (braking || etcs) {
+  const bool measured = request.command == Command::Measured;
+  if (braking || etcs || measured) {
     args.push_back(std::string("--format=") + FormatName(request.format));
     if (request.csvStyle == tebus::ECsvStyle::ExcelPl) args.push_back("--csv-style=excel-pl");
     if (!request.plotPath.empty()) args.push_back("--plot=" + request.plotPath);
@@ -123,7 +126,7 @@ std::vector<std::string> Written(const Request& request) {
     if (!options.kt.empty()) args.push_back("--kt=" + options.kt);
     if (!request.trackPath.empty()) args.push_back("--track=" + request.trackPath);
   }
-  if (braking || etcs || request.command == Command::Vehicle) {
+  if (braking || etcs || measured || request.command == Command::Vehicle) {
     for (const std::string& path : request.vehicleFiles) args.push_back("--vehicle=" + path);
   }
   if (request.command == Command::Run) {
@@ -153,6 +156,18 @@ std::vector<std::string> Written(const Request& request) {
       args.push_back("--sample-ms=" + std::to_string(request.sampleMilliseconds));
     }
     if (request.forceLarge) args.push_back("--force-large");
+  }
+  if (measured) {
+    if (!request.sheetPath.empty()) args.push_back("--sheet=" + request.sheetPath);
+    const tebus::cli::MeasuredOptions& m = request.measured;
+    if (!m.nominal.empty()) args.push_back("--nominal=" + m.nominal);
+    if (!m.gradient.empty()) args.push_back("--gradient=" + m.gradient);
+    if (!m.start.empty()) args.push_back("--start=" + m.start);
+    if (!m.fit.empty()) args.push_back("--fit=" + m.fit);
+    if (m.fitCurve) args.push_back("--fit-curve");
+    if (!m.encoding.empty()) args.push_back("--encoding=" + m.encoding);
+    if (!m.columns.empty()) args.push_back("--columns=" + m.columns);
+    if (!m.writeVehiclePath.empty()) args.push_back("--write-vehicle=" + m.writeVehiclePath);
   }
   // After "--" an argument that looks like an option ("-1", "--x") is still an argument.
   if (!request.assignments.empty() || !request.arguments.empty()) args.push_back("--");
@@ -198,7 +213,12 @@ bool SameRequest(const Request& a, const Request& b) {
          a.threads == b.threads && a.samplesCsvPath == b.samplesCsvPath && a.tornado == b.tornado &&
          a.etcs.lambda == b.etcs.lambda && a.etcs.length == b.etcs.length &&
          a.etcs.position == b.etcs.position && a.etcs.category == b.etcs.category &&
-         a.etcs.kv == b.etcs.kv && a.etcs.kr == b.etcs.kr && a.etcs.kt == b.etcs.kt;
+         a.etcs.kv == b.etcs.kv && a.etcs.kr == b.etcs.kr && a.etcs.kt == b.etcs.kt &&
+         a.measured.nominal == b.measured.nominal && a.measured.gradient == b.measured.gradient &&
+         a.measured.start == b.measured.start && a.measured.fit == b.measured.fit &&
+         a.measured.fitCurve == b.measured.fitCurve && a.measured.encoding == b.measured.encoding &&
+         a.measured.columns == b.measured.columns &&
+         a.measured.writeVehiclePath == b.measured.writeVehiclePath;
 }
 
 }  // namespace
