@@ -157,9 +157,10 @@ bool NamesFieldThatDoesNotConvert(tebus::FieldTable& fields, const std::string& 
   return false;
 }
 
-// The floating-point faults, the two bounds of kBounds and a descent the brake cannot hold, word
-// for word as the user reads them.
+// The floating-point faults, the two bounds of kBounds, a descent the brake cannot hold and an own
+// friction law the run cannot use, word for word as the user reads them.
 bool IsRunError(const std::string& message) {
+  if (message.starts_with("FrictionLaw '")) return true;
   return message == "Invalid floating point operation" ||
          message == "Floating point division by zero" || message == "Floating point overflow" ||
          message == "Braking test did not stop within 1 s" ||
