@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "analysis/MeasuredAnalysis.h"
+#include "charts/MeasuredChart.h"
 #include "charts/RunChart.h"
 #include "charts/SheetTexts.h"
 #include "cli/Commands.h"
@@ -199,26 +200,6 @@ std::string JsonText(const TMeasuredAnalysis& analysis) {
   return json + "]}\n}\n";
 }
 
-ChartData OverlayChart(const std::vector<TMeasuredRecord>& records,
-                       const TMeasuredAnalysis& analysis) {
-  ChartData chart;
-  chart.kind = ChartKind::Overlay;
-  chart.title = OverlayTitle(analysis);
-  for (const TOverlayCurve& curve : OverlayCurves(records, analysis)) {
-    charts::NamedHistory& history = chart.histories.emplace_back();
-    history.name = curve.name;
-    history.simulated = curve.simulated;
-    for (const TMeasuredSample& s : curve.points) {
-      history.points.push_back({.time = s.time,
-                                .speed = s.speed,
-                                .distance = s.distance,
-                                .pipePressure = s.pipe,
-                                .cylinderPressure = s.cylinder});
-    }
-  }
-  return chart;
-}
-
 std::string F(const std::optional<double>& value, int digits) {
   return FigureText(value, digits);
 }
@@ -397,7 +378,7 @@ int MeasuredCommand(FieldTable& table, const Request& request, const RunEnvironm
     }
   }
   try {
-    const ChartData chart = OverlayChart(records, analysis);
+    const ChartData chart = tebus::charts::MeasuredOverlayChart(records, analysis);
     if (!request.plotPath.empty()) environment.writeChart(chart, request.plotPath);
     if (!request.sheetPath.empty()) {
       environment.writeSheet(MeasuredSheet(table, request, file, analysis), &chart,

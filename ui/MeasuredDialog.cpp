@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "charts/MeasuredChart.h"
 #include "core/DecimalText.h"
 #include "core/Errors.h"
 #include "ui/HandlerErrors.h"
@@ -32,26 +33,6 @@ const tebus::TVehicleFileReadTexts kRecordTexts{
     .oversizedReason = "plik większy niż 64 MiB, to nie jest zapis jednego hamowania",
     .systemReason = [](int error) { return qt_error_string(error).toStdString(); },
 };
-
-tebus::charts::ChartData OverlayChart(const std::vector<TMeasuredRecord>& records,
-                                      const TMeasuredAnalysis& analysis) {
-  tebus::charts::ChartData chart;
-  chart.kind = tebus::charts::ChartKind::Overlay;
-  chart.title = OverlayTitle(analysis);
-  for (const TOverlayCurve& curve : OverlayCurves(records, analysis)) {
-    tebus::charts::NamedHistory& history = chart.histories.emplace_back();
-    history.name = curve.name;
-    history.simulated = curve.simulated;
-    for (const TMeasuredSample& s : curve.points) {
-      history.points.push_back({.time = s.time,
-                                .speed = s.speed,
-                                .distance = s.distance,
-                                .pipePressure = s.pipe,
-                                .cylinderPressure = s.cylinder});
-    }
-  }
-  return chart;
-}
 
 }  // namespace
 
@@ -127,7 +108,8 @@ TMeasuredDialog::TMeasuredDialog(tebus::VehicleDocument& document, QWidget* pare
           [this] { RunHandler([this] { Evaluate(true); }); });
   connect(chart_, &QPushButton::clicked, this, [this] {
     RunHandler([this] {
-      if (analysis_ && showChart) showChart(OverlayChart(records_, *analysis_));
+      if (analysis_ && showChart)
+        showChart(tebus::charts::MeasuredOverlayChart(records_, *analysis_));
     });
   });
   connect(apply_, &QPushButton::clicked, this, [this] { RunHandler([this] { ApplyFit(); }); });
