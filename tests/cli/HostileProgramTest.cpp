@@ -827,8 +827,12 @@ TEST(HostileInterrupt, SecondInterruptWhileBlockedKeepsThePartialHistory) {
   const CaseFolder folder(false);
   int pipeEnds[2];
   ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
-  // The smallest pipe the system gives: the series' rows fill it.
+  // The smallest pipe the system gives, filled but for room for about twenty rows of the series
+  // (up to 100 km/h): the rows fill it after a fiftieth of the steps they would need alone.
   ::fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096);
+  const std::string filler(4096 - 20 * 28, '#');
+  ASSERT_EQ(::write(pipeEnds[1], filler.data(), filler.size()),
+            static_cast<ssize_t>(filler.size()));
   const pid_t child = StartCli(
       folder.path(), {"run", "--sweep", "--speed", "995", "--format", "tsv", "--history", "h.csv"},
       pipeEnds[1], -1);
@@ -930,8 +934,15 @@ TEST(HostileModule, ACutModuleIsRefused) {
 // pseudo-terminal (script(1)), long enough for its progress line to show elsewhere.
 TEST(HostileTerminal, NoEscapesOnADumbTerminal) {
   if (RunCommand("command -v script >/dev/null").status != 0) GTEST_SKIP() << "no script(1)";
+  // Long enough for the bar's quiet first second to pass (a sample costs about five times as
+  // much under the sanitizers).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const char* samples = "250";
+#else
+  const char* samples = "1000";
+#endif
   const std::string study =
-      TebusCli() + " study --samples 1000 --threads 2 --vary Mass=normal:58:1";
+      TebusCli() + " study --samples " + samples + " --threads 2 --vary Mass=normal:58:1";
   const auto onTerminal = [&](const char* terminal) {
     return RunCommand("TERM=" + std::string(terminal) + " script -qec '" + study +
                       " >/dev/null' /dev/null")
