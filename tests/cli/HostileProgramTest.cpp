@@ -934,8 +934,8 @@ TEST(HostileModule, ACutModuleIsRefused) {
 // pseudo-terminal (script(1)), long enough for its progress line to show elsewhere.
 TEST(HostileTerminal, NoEscapesOnADumbTerminal) {
   if (RunCommand("command -v script >/dev/null").status != 0) GTEST_SKIP() << "no script(1)";
-  // Long enough for the bar's quiet first second to pass (a sample costs about five times as
-  // much under the sanitizers).
+    // Long enough for the bar's quiet first second to pass (a sample costs about five times as
+    // much under the sanitizers).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   const char* samples = "250";
 #else
