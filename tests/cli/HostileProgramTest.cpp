@@ -934,13 +934,13 @@ TEST(HostileModule, ACutModuleIsRefused) {
 // pseudo-terminal (script(1)), long enough for its progress line to show elsewhere.
 TEST(HostileTerminal, NoEscapesOnADumbTerminal) {
   if (RunCommand("command -v script >/dev/null").status != 0) GTEST_SKIP() << "no script(1)";
-    // Long enough for the bar's quiet first second to pass (a sample costs about five times as
-    // much under the sanitizers).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   const char* samples = "250";
 #else
   const char* samples = "1000";
 #endif
+  // Either count outlasts the bar's quiet first second: a sample costs about five times as much
+  // under the sanitizers.
   const std::string study =
       TebusCli() + " study --samples " + samples + " --threads 2 --vary Mass=normal:58:1";
   const auto onTerminal = [&](const char* terminal) {
