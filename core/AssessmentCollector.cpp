@@ -110,9 +110,9 @@ void TAssessmentCollector::StartTest() {
 
 // Apart from the step's own work, so that a step whose pressure stays costs no more than its
 // comparison.
-[[gnu::noinline]] void TAssessmentCollector::NoteRise(const TStepRecord& record) {
-  rises_.push_back({record.ElapsedTime, record.CylinderPressure});
-  highestPressure_ = record.CylinderPressure;
+[[gnu::noinline]] void TAssessmentCollector::NoteRise(float elapsedTime, float cylinderPressure) {
+  rises_.push_back({elapsedTime, cylinderPressure});
+  highestPressure_ = cylinderPressure;
 }
 
 void TAssessmentCollector::AddResult(const TTestResult& result) {

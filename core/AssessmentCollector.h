@@ -47,41 +47,49 @@ struct TAssessedVehicle {
 // texts), never from within one of the run's reports.
 TAssessedVehicle ReadAssessedVehicle(TParameterFields& fields);
 
-class TAssessmentCollector : public TStepProbe {
+// Final: the braking run recognises it among probes and hands it the values of its state
+// directly (Take), without the record's copy; a derived class would not see those steps.
+class TAssessmentCollector final : public TStepProbe {
  public:
   explicit TAssessmentCollector(const TAssessedVehicle& vehicle);
 
-  // A state of the run; a record of step 0 starts a new test. Inline and branching little: it runs
-  // after every step.
   void Record(const TStepRecord& record) override {
-    if (record.Step == 0) [[unlikely]] {
+    Take(record.Step, record.ElapsedTime, record.SpeedBeforeStep, record.Speed,
+         record.CylinderPressure, record.BlockForce, record.Mu);
+  }
+
+  // A state of the run, as a record holds it; a state of step 0 starts a new test. Inline and
+  // branching little: it runs after every step.
+  [[gnu::always_inline]] void Take(long long step, float elapsedTime, float speedBeforeStep,
+                                   float speed, float cylinderPressure, float blockForce,
+                                   float mu) {
+    if (step == 0) [[unlikely]] {
       StartTest();
       return;
     }
     // The friction coefficient of the state is the one the step braked with, evaluated at the
     // speed before the step. Blocks not pressing on the wheels demand nothing. Without a block
     // count the terms give 0 and the figures are dropped at the test's end.
-    const float force = record.BlockForce;
-    if (force > 0) [[likely]] {
+    if (blockForce > 0) [[likely]] {
       // As AdhesionDemand computes it, Mass·g taken once.
-      const double friction = static_cast<double>(record.Mu) * force * blocks_;
+      const double friction = static_cast<double>(mu) * blockForce * blocks_;
       const double demand = friction / weight_;
       if (demand > peakAdhesion_.Demand) {
-        peakAdhesion_ = {demand, force, record.Mu, record.SpeedBeforeStep};
+        peakAdhesion_ = {demand, blockForce, mu, speedBeforeStep};
       }
-      if (record.SpeedBeforeStep >= floorSpeed_) {
+      if (speedBeforeStep >= floorSpeed_) {
         const double numerator =
-            friction - rotatingMassPerStep_ * (static_cast<double>(record.SpeedBeforeStep) -
-                                               static_cast<double>(record.Speed));
+            friction - rotatingMassPerStep_ *
+                           (static_cast<double>(speedBeforeStep) - static_cast<double>(speed));
         if (numerator > peakAboveFloor_.Numerator) {
-          peakAboveFloor_ = {numerator, force, record.Mu, record.SpeedBeforeStep, record.Speed};
+          peakAboveFloor_ = {numerator, blockForce, mu, speedBeforeStep, speed};
         }
       }
     } else if (0 > peakAdhesion_.Demand) {
-      peakAdhesion_ = {0, force, record.Mu, record.SpeedBeforeStep};
+      peakAdhesion_ = {0, blockForce, mu, speedBeforeStep};
     }
-    if (record.CylinderPressure > highestPressure_) [[unlikely]]
-      NoteRise(record);
+    if (cylinderPressure > highestPressure_) [[unlikely]]
+      NoteRise(elapsedTime, cylinderPressure);
   }
 
   // The current test's result: its assessment is appended.
@@ -119,7 +127,7 @@ class TAssessmentCollector : public TStepProbe {
   };
 
   void StartTest();
-  void NoteRise(const TStepRecord& record);
+  void NoteRise(float elapsedTime, float cylinderPressure);
   TTestHistory History(const TTestResult& result) const;
 
   TAssessedVehicle vehicle_;

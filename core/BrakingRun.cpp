@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/AssessmentCollector.h"
 #include "core/BrakeStep.h"
 #include "core/DecimalText.h"
 #include "core/Errors.h"
@@ -90,7 +91,11 @@ void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
 class BrakingRun {
  public:
   BrakingRun(TParameterFields& fields, TRunObserver& observer, const TRunOptions& options)
-      : fields_(fields), observer_(observer), options_(options), fieldInputs_(fields) {}
+      : fields_(fields),
+        observer_(observer),
+        options_(options),
+        collector_(dynamic_cast<TAssessmentCollector*>(options.probe)),
+        fieldInputs_(fields) {}
 
   void Run() {
     observer_.BeginRun();
@@ -338,9 +343,18 @@ class BrakingRun {
 
   // Inlined into every kind of step loop: a run without a probe (trace) pays one test a step
   // (left to the inliner, with eight kinds of loop it became a call: 5 instructions a step).
+  // The assessment's collector, the probe of nearly every run, takes the state's values as they
+  // are: the record's copy and the virtual call cost 14 instructions a step. Its code stands
+  // apart from the loop (unlikely only in that sense): in line, it changed how the compiler laid
+  // out every loop, and a run without a probe took 5 instructions a step more.
   [[gnu::always_inline]] void Probe(long long step, Single speedBeforeStep) {
     if (options_.probe == nullptr) return;
     ControlReturned();
+    if (collector_ != nullptr) [[unlikely]] {
+      collector_->Take(step, s_.ElapsedTime.value(), speedBeforeStep.value(), s_.Speed.value(),
+                       s_.CylinderPressure.value(), s_.BlockForce.value(), s_.Mu.value());
+      return;
+    }
     RecordOf(s_, step, speedBeforeStep, record_);
     options_.probe->Record(record_);
   }
@@ -348,6 +362,7 @@ class BrakingRun {
   TParameterFields& fields_;
   TRunObserver& observer_;
   const TRunOptions options_;
+  TAssessmentCollector* const collector_;  // the probe, when it is the assessment's collector
   TFieldInputs fieldInputs_;
   TInputSnapshot snapshot_;
   TFrictionMemory frictionMemory_;

@@ -513,6 +513,49 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"AxleCountDoesNotParse", "", false, {{V::AxleCount, "4 osie"}}, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hands every record on, as a fan of probes does: a collector behind it sees the run's records,
+// not, as the run's own probe, the values of its state.
+class ForwardingProbe : public TStepProbe {
+ public:
+  explicit ForwardingProbe(TStepProbe& inner) : inner_(inner) {}
+  void Record(const TStepRecord& record) override { inner_.Record(record); }
+
+ private:
+  TStepProbe& inner_;
+};
+
+// An assessment's numbers to the bit, a dash for each one not given.
+std::string Bits(const TTestAssessment& a) {
+  std::string text;
+  for (const std::optional<double>& figure :
+       {a.Delay, a.FillingTime, a.ResponseTime, a.Deceleration, a.LambdaVehicle, a.LambdaTrain,
+        a.PeakAdhesion, a.PeakAdhesionSpeed, a.PeakAdhesionAboveFloor,
+        a.PeakAdhesionAboveFloorSpeed, a.FilledPercent, a.LevelDistance}) {
+    char number[64] = "-";
+    if (figure) std::snprintf(number, sizeof number, "%a", *figure);
+    text += std::string(number) + " ";
+  }
+  return text;
+}
+
+// The collector as the run's probe and the collector behind another probe assess alike.
+TEST_P(RunUntouched, AndTheCollectorBehindAnotherProbeAssessesAlike) {
+  const RunCase& c = GetParam();
+  Prepare(c.preset, c.sweep, c.texts);
+  RunBoth();
+  TAssessmentCollector behind(ReadAssessedVehicle(plainFields));
+  ForwardingProbe probe(behind);
+  TAssessingObserver observer(plain, behind);
+  try {
+    RunBrakingTest(plainFields, observer, {.probe = &probe});
+  } catch (const Exception&) {
+  }
+  ASSERT_EQ(behind.assessments().size(), collector->assessments().size());
+  for (size_t i = 0; i < behind.assessments().size(); ++i) {
+    EXPECT_EQ(Bits(behind.assessments()[i]), Bits(collector->assessments()[i])) << i;
+  }
+}
+
 // The three example vehicles from 100 km/h, computed once and checked by hand: the cylinder
 // starts filling 0.502 s into the test and fills at 1 bar/s to 95 % of its maximum pressure
 // (3.9, 3.7 and 3.9 bar); λ from the distances of the result rows (426.18, 657.35 and
