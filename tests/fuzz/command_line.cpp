@@ -107,7 +107,7 @@ std::vector<std::string> Written(const Request& request) {
   args.push_back(CommandName(request.command));
   if (request.preset != nullptr) args.push_back("--preset=" + std::string(request.preset->name));
   const bool braking = request.command == Command::Run || request.command == Command::Compare ||
-                       request.command == Command::Study;
+                       request.command == Command::Study || request.command == Command::Train;
   const bool etcs = request.command == Command::Etcs;
   const bool measured = request.command == Command::Measured;
   if (braking || etcs || measured) {
@@ -128,6 +128,18 @@ std::vector<std::string> Written(const Request& request) {
   }
   if (braking || etcs || measured || request.command == Command::Vehicle) {
     for (const std::string& path : request.vehicleFiles) args.push_back("--vehicle=" + path);
+  }
+  if (request.command == Command::Train) {
+    if (!request.sheetPath.empty()) args.push_back("--sheet=" + request.sheetPath);
+    // A train takes no assignments but those of --speed and --sweep, in the order given.
+    for (const tebus::TAssignment& assignment : request.assignments) {
+      args.push_back(assignment.field == tebus::TTestSettings::SpeedSweep
+                         ? "--sweep"
+                         : "--speed=" + assignment.text);
+    }
+    args.push_back("--");
+    for (const std::string& argument : request.arguments) args.push_back(argument);
+    return args;
   }
   if (request.command == Command::Run) {
     if (!request.sheetPath.empty()) args.push_back("--sheet=" + request.sheetPath);
