@@ -37,6 +37,18 @@ enum class TFaultCheck {
   Deferred,         // the fault is only recorded in the processor's exception flags
 };
 
+// The errors of a checked operation, apart from it: each operation keeps only its test in line.
+// (Left to the compiler, the operations with their throws became calls in the larger files, and
+// a checked step cost twice as much.)
+[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseNotFinite(long double result) {
+  if (std::isnan(result)) throw EInvalidOp();
+  throw EOverflow();
+}
+[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseDivisionByZero(long double dividend) {
+  if (dividend == 0) throw EInvalidOp();
+  throw EZeroDivide();
+}
+
 template <TFaultCheck Check>
 class BasicExt {
  public:
@@ -52,8 +64,8 @@ class BasicExt {
   // A result just computed in `long double`; at each operation, the fault it reveals is raised.
   static BasicExt Computed(long double result) {
     if constexpr (Check == TFaultCheck::AtEachOperation) {
-      if (std::isnan(result)) throw EInvalidOp();
-      if (std::isinf(result)) throw EOverflow();
+      if (!std::isfinite(result)) [[unlikely]]
+        RaiseNotFinite(result);
     }
     return BasicExt(result);
   }
@@ -65,10 +77,8 @@ class BasicExt {
 
   friend BasicExt operator/(BasicExt a, BasicExt b) {
     if constexpr (Check == TFaultCheck::AtEachOperation) {
-      if (b.value_ == 0) {
-        if (a.value_ == 0) throw EInvalidOp();
-        throw EZeroDivide();
-      }
+      if (b.value_ == 0) [[unlikely]]
+        RaiseDivisionByZero(a.value_);
     }
     return Computed(a.value_ / b.value_);
   }

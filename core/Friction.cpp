@@ -10,27 +10,30 @@ namespace {
 // Dividing by 25.7 is a multiplication by the extended reciprocal of the double 25.7.
 constexpr long double kReciprocalOf25_7 = 1.0L / 25.7;
 
-// Every formula is written once for both kinds of fault check: `N` is Ext or DeferredExt.
+// Every formula is written once for both kinds of fault check: `N` is Ext or DeferredExt. Each
+// is inlined into FrictionCoefficient, whose arguments are single-precision values: an extended
+// value passed to a function goes through the stack as 80 bits, and an 80-bit store read back at
+// once stalls the processor (about 10 ns on the development machine).
 
 // Block force factors of the cast-iron formulas.
 template <class N>
-N B1(N k) {
+[[gnu::always_inline]] inline N B1(N k) {
   return (N(13.08) - N(0.083) * k) / (N(0.285) * k + 12.94);
 }
 template <class N>
-N B2(N k) {
+[[gnu::always_inline]] inline N B2(N k) {
   return (N(11.33) - N(0.013) * k) / (N(0.28) * k + 11.33);
 }
 
 template <class N>
-N S1(N v) {
+[[gnu::always_inline]] inline N S1(N v) {
   return (N(277) - N(9.576) * v) / (N(7.5600000000000005) * v + 100) +
          ((N(29.772) * v - 686) / (N(4.176) * v + 100)) * 0.23;
 }
 
 // Factor of "P10 Bgu" and "P10 EU07": (V + 100) / (5V + 100) with V in km/h.
 template <class N>
-N Bgu(N v, N k) {
+[[gnu::always_inline]] inline N Bgu(N v, N k) {
   return ((N(3.6) * v + 100) / (N(18) * v + 100)) * 0.52 * B2(k);
 }
 
@@ -42,12 +45,13 @@ struct CompositeConstants {
 
 // ExpOfDouble of the block-force term, through the memory.
 template <class N>
-N ForceExponential(N x, TFrictionMemory& memory) {
+[[gnu::always_inline]] inline N ForceExponential(N x, TFrictionMemory& memory) {
   return N::Computed(memory.Exp(ToDouble(x)));
 }
 
 template <class N>
-N Composite(N v, N k, const CompositeConstants& c, TFrictionMemory& memory) {
+[[gnu::always_inline]] inline N Composite(N v, N k, const CompositeConstants& c,
+                                          TFrictionMemory& memory) {
   const SingleOf<N> a = ForceExponential(N(c.forceExponent) * k, memory) * c.scale - 0.5;
   const SingleOf<N> b = N(0.353) - N(a) * c.blockFactor;
   const SingleOf<N> cc = N(0.41) - N(b);
@@ -61,7 +65,8 @@ struct PkpCompositeConstants {
 };
 
 template <class N>
-N PkpComposite(N v, N k, const PkpCompositeConstants& c, TFrictionMemory& memory) {
+[[gnu::always_inline]] inline N PkpComposite(N v, N k, const PkpCompositeConstants& c,
+                                             TFrictionMemory& memory) {
   const double z = ToDouble(ForceExponential(N(c.forceExponent) * k, memory));
   const N e = ExpOfDouble(-v * 3.6 * kReciprocalOf25_7);
   const double w = ToDouble((N(c.wearBase) - e * c.wearFactor) * z);
@@ -69,7 +74,7 @@ N PkpComposite(N v, N k, const PkpCompositeConstants& c, TFrictionMemory& memory
 }
 
 template <class N>
-N Formula(int material, N v, N k, N t, TFrictionMemory& memory) {
+[[gnu::always_inline]] inline N Formula(int material, N v, N k, N t, TFrictionMemory& memory) {
   switch (material) {
     case 0:  // P10 Bg: (0.64V + 100) / (3.8V + 112)
       return ((N(0.64) * v * 3.6 + 100) / (N(3.8) * v * 3.6 + 112)) * 0.52 * B1(k);
