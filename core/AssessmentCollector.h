@@ -75,7 +75,7 @@ class TAssessmentCollector final : public TStepProbe {
       const double friction = static_cast<double>(mu) * blockForce * blocks_;
       const double demand = friction / weight_;
       if (demand > peakAdhesion_.Demand) {
-        peakAdhesion_ = {demand, blockForce, mu, speedBeforeStep};
+        peakAdhesion_ = {demand, mu, speedBeforeStep, blockForce};
       }
       if (speedBeforeStep >= floorSpeed_) {
         const double numerator =
@@ -86,7 +86,7 @@ class TAssessmentCollector final : public TStepProbe {
         }
       }
     } else if (0 > peakAdhesion_.Demand) {
-      peakAdhesion_ = {0, blockForce, mu, speedBeforeStep};
+      peakAdhesion_ = {0, mu, speedBeforeStep, blockForce};
     }
     if (cylinderPressure > highestPressure_) [[unlikely]]
       NoteRise(elapsedTime, cylinderPressure);
@@ -109,12 +109,14 @@ class TAssessmentCollector final : public TStepProbe {
 
   // The step of the highest adhesion demand so far, as its record holds it: its figures are
   // worked out once, at the test's end. No step yet: a demand of minus infinity (a demand the
-  // run completes a test with is a number).
+  // run completes a test with is a number). Not in the state's order: with BlockForce and Mu side
+  // by side as there, the compiler moved them as one pair and shuffled it, an instruction a step
+  // more.
   struct TPeakAdhesion {
     double Demand = -std::numeric_limits<double>::infinity();
-    float BlockForce = 0;  // kN
     float Mu = 0;
     float SpeedBeforeStep = 0;  // m/s
+    float BlockForce = 0;       // kN
   };
   // The same for the demand with the rotating masses deducted, compared by its numerator
   // μ·K·n − m_rot·a (kN), the denominator Mass·g being that of every step.

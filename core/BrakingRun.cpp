@@ -349,12 +349,13 @@ class BrakingRun {
   // out every loop, and a run without a probe took 5 instructions a step more.
   [[gnu::always_inline]] void Probe(long long step, Single speedBeforeStep) {
     if (options_.probe == nullptr) return;
-    ControlReturned();
     if (collector_ != nullptr) [[unlikely]] {
+      // Control stays with the run: the collector reads no field and changes none.
       collector_->Take(step, s_.ElapsedTime.value(), speedBeforeStep.value(), s_.Speed.value(),
                        s_.CylinderPressure.value(), s_.BlockForce.value(), s_.Mu.value());
       return;
     }
+    ControlReturned();
     RecordOf(s_, step, speedBeforeStep, record_);
     options_.probe->Record(record_);
   }
