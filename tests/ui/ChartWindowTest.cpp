@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/Errors.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/ChartWindow.h"
 
 using tebus::charts::ChartData;
@@ -141,5 +142,5 @@ void ChartWindowTest::manySeriesKeepTheWindowWithinTheScreen() {
   QVERIFY(window.minimumSizeHint().width() <= free.width());
 }
 
-QTEST_MAIN(ChartWindowTest)
+TEBUS_UI_TEST_MAIN(ChartWindowTest)
 #include "ChartWindowTest.moc"

@@ -591,7 +591,8 @@ void DeskTest::scatterStudyIsTheAnalysisStudy() {
   const tebus::FieldTable vehicle = CopyOfFields(*window);
   TScatterDialog dialog(vehicle, window.get());
   TScatterSettings settings;
-  settings.samples = 200;
+  // Enough samples for a spread; each costs a braking run (and five under the sanitizers).
+  settings.samples = 60;
   settings.seed = 7;
   settings.pressurePercent = 5;
   dialog.setSettings(settings);
@@ -608,7 +609,7 @@ void DeskTest::scatterStudyIsTheAnalysisStudy() {
       tebus::analysis::ParseVariation("Mass=normal:100%:3%")};
   const tebus::analysis::Study study(vehicle, variations, 7);
   std::vector<double> distances, times, lambdas, adhesions;
-  for (const tebus::analysis::TSample& sample : study.Run(200, 1)) {
+  for (const tebus::analysis::TSample& sample : study.Run(60, 1)) {
     QVERIFY(sample.result && sample.assessment);
     distances.push_back(sample.result->Distance);
     times.push_back(sample.result->ElapsedTime);
@@ -645,7 +646,7 @@ void DeskTest::scatterStudyIsTheAnalysisStudy() {
   }
   QVERIFY(!dialog.resultText().contains(QStringLiteral("przerwano")));
   QCOMPARE(histogram.kind, tebus::charts::ChartKind::Histogram);
-  QCOMPARE(histogram.histogram.values.size(), size_t{200});
+  QCOMPARE(histogram.histogram.values.size(), size_t{60});
 }
 
 void DeskTest::cancelStopsALongStudy() {

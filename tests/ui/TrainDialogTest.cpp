@@ -15,6 +15,7 @@
 #include "core/DecimalText.h"
 #include "tests/support/DecimalMarkScope.h"
 #include "tests/support/ProgramPaths.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/HandlerErrors.h"
 #include "ui/TrainDialog.h"
 
@@ -147,5 +148,5 @@ void TrainDialogTest::badRowIsRefusedByItsNumber() {
   QVERIFY(!dialog.running());
 }
 
-QTEST_MAIN(TrainDialogTest)
+TEBUS_UI_TEST_MAIN(TrainDialogTest)
 #include "TrainDialogTest.moc"
