@@ -1,5 +1,6 @@
 #include "cli/ResultFormats.h"
 
+#include <array>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -107,8 +108,8 @@ class JsonWriter : public ResultWriter {
     start_ = "{\n  \"decimal_mark\": " + JsonString(DecimalMark()) + ",\n  \"fields\": {";
     const char* separator = "\n";
     for (const TFieldDescription& field : FieldDescriptions()) {
-      start_ +=
-          separator + ("    " + JsonString(field.member)) + ": " + JsonFieldValue(fields, field);
+      start_.append(separator).append("    ").append(JsonString(field.member)).append(": ");
+      start_.append(JsonFieldValue(fields, field));
       separator = ",\n";
     }
     start_ += "\n  },\n  \"tests\": [";
@@ -164,9 +165,24 @@ std::unique_ptr<ResultWriter> MakeResultWriter(ResultFormat format, std::ostream
   return nullptr;
 }
 
+// The bytes a JSON string holds as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kJsonPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
 std::string JsonString(std::string_view text) {
-  std::string json = "\"";
+  std::string json;
+  json.reserve(text.size() + 2);
+  json += '"';
   while (!text.empty()) {
+    // A run of characters that stand as they are goes in at once.
+    size_t plain = 0;
+    while (plain < text.size() && kJsonPlainBytes[static_cast<unsigned char>(text[plain])]) ++plain;
+    json.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const unsigned char c = static_cast<unsigned char>(text[0]);
     const size_t length = c < 0x80 ? 1 : WellFormedUtf8Length(text);
     if (length > 1) {
@@ -192,7 +208,8 @@ std::string JsonString(std::string_view text) {
     }
     text.remove_prefix(length == 0 ? 1 : length);
   }
-  return json + "\"";
+  json += '"';
+  return json;
 }
 
 }  // namespace tebus::cli
