@@ -57,6 +57,7 @@ class TAssessmentCollector final : public TStepProbe {
     Take(record.Step, record.ElapsedTime, record.SpeedBeforeStep, record.Speed,
          record.CylinderPressure, record.BlockForce, record.Mu);
   }
+  bool MayChangeFields() const override { return false; }
 
   // A state of the run, as a record holds it; a state of step 0 starts a new test. Inline and
   // branching little: it runs after every step.

@@ -95,6 +95,7 @@ class BrakingRun {
         observer_(observer),
         options_(options),
         collector_(dynamic_cast<TAssessmentCollector*>(options.probe)),
+        probeMayChangeFields_(options.probe != nullptr && options.probe->MayChangeFields()),
         fieldInputs_(fields) {}
 
   void Run() {
@@ -350,12 +351,12 @@ class BrakingRun {
   [[gnu::always_inline]] void Probe(long long step, Single speedBeforeStep) {
     if (options_.probe == nullptr) return;
     if (collector_ != nullptr) [[unlikely]] {
-      // Control stays with the run: the collector reads no field and changes none.
+      // The collector reads no field and changes none.
       collector_->Take(step, s_.ElapsedTime.value(), speedBeforeStep.value(), s_.Speed.value(),
                        s_.CylinderPressure.value(), s_.BlockForce.value(), s_.Mu.value());
       return;
     }
-    ControlReturned();
+    if (probeMayChangeFields_) ControlReturned();
     RecordOf(s_, step, speedBeforeStep, record_);
     options_.probe->Record(record_);
   }
@@ -364,6 +365,7 @@ class BrakingRun {
   TRunObserver& observer_;
   const TRunOptions options_;
   TAssessmentCollector* const collector_;  // the probe, when it is the assessment's collector
+  const bool probeMayChangeFields_;
   TFieldInputs fieldInputs_;
   TInputSnapshot snapshot_;
   TFrictionMemory frictionMemory_;

@@ -40,6 +40,11 @@ class TStepProbe {
  public:
   virtual ~TStepProbe() = default;
   virtual void Record(const TStepRecord& record) = 0;
+  // Whether the run's fields may read otherwise after a call of Record: a probe that hands
+  // control to other code (an event loop, say) may let it change them, and the run then reads
+  // the fields a step needs again. A probe that only keeps what it receives says no, and spares
+  // a run whose fields are not held fixed (the window's) that reading after every step.
+  virtual bool MayChangeFields() const { return true; }
 };
 
 struct TRunOptions {

@@ -19,6 +19,8 @@ class TRunRecording : public tebus::TStepProbe {
   TRunRecording(const tebus::TAssessedVehicle& vehicle, bool series);
 
   void Record(const tebus::TStepRecord& record) override;
+  // It keeps what it receives, in its collector and its history.
+  bool MayChangeFields() const override { return false; }
   // Puts the last state of the test in the history, also after a failed run.
   void Finish();
 

@@ -46,6 +46,42 @@ class BrakingRun : public ::testing::Test {
   RecordingProbe probe;
 };
 
+// Counts the numbers read from the fields.
+class CountingFields : public FieldTable {
+ public:
+  Ext ReadNumber(TFieldId field) override {
+    ++reads;
+    return FieldTable::ReadNumber(field);
+  }
+  long long reads = 0;
+};
+
+// Receives every step and does nothing with it; says whether it may change the fields.
+class IdleProbe : public TStepProbe {
+ public:
+  explicit IdleProbe(bool mayChangeFields) : mayChangeFields_(mayChangeFields) {}
+  void Record(const TStepRecord&) override {}
+  bool MayChangeFields() const override { return mayChangeFields_; }
+
+ private:
+  bool mayChangeFields_;
+};
+
+// A probe that may change the fields has them read again after every step (37 357 of the default
+// test, five numbers each); one that says it does not, only after the reports.
+TEST_F(BrakingRun, OnlyAProbeThatMayChangeTheFieldsHasThemReadAfterEveryStep) {
+  long long reads[2] = {};
+  for (const bool mayChange : {false, true}) {
+    CountingFields fields;
+    IdleProbe probe(mayChange);
+    TRunObserver showsNothing;
+    RunBrakingTest(fields, showsNothing, {.probe = &probe});
+    reads[mayChange] = fields.reads;
+  }
+  EXPECT_GT(reads[true], 5 * 37357);
+  EXPECT_LT(reads[false], 37357);
+}
+
 TEST_F(BrakingRun, DefaultVehicleFrom100KilometresPerHour) {
   ASSERT_EQ(Run(), "");
   EXPECT_EQ(probe.StepsOfLastTest(), 37357);
