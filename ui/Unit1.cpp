@@ -748,8 +748,9 @@ void TForm1::ClearResultList() {
 }
 
 void TForm1::SetTestProgress(int position) {
+  // The bar paints itself at once when the new position changes how it looks (QProgressBar's
+  // setValue); painting it again here doubled the series' painting.
   ui_->ProgressBar1->SetPosition(position);
-  ui_->ProgressBar1->repaint();
 }
 
 void TForm1::ShowStatusLine(const std::string& text) {
