@@ -748,9 +748,11 @@ void TForm1::ClearResultList() {
 }
 
 void TForm1::SetTestProgress(int position) {
-  // The bar paints itself at once when the new position changes how it looks (QProgressBar's
-  // setValue); painting it again here doubled the series' painting.
+  // The bar paints itself at once when the new position changes how it looks by a chunk or more
+  // (QProgressBar's setValue); painting it again here doubled the series' painting. A smaller
+  // change is painted when the window next handles its events.
   ui_->ProgressBar1->SetPosition(position);
+  ui_->ProgressBar1->update();
 }
 
 void TForm1::ShowStatusLine(const std::string& text) {
