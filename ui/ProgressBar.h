@@ -20,11 +20,18 @@ class TProgressBar : public QProgressBar {
  public:
   explicit TProgressBar(QWidget* parent = nullptr);
 
+  // Shows `position`, clamped to the range, painted at once and once only.
   void SetPosition(int position);
   // Raises EProgressBarRange "TProgressBar property out of range" when `maximum` is below the
   // minimum; the range is then left as it was.
   void SetMaximum(int maximum);
+  // The position back to the minimum, then the maximum set as SetMaximum sets it, painted at once
+  // and once only, also when the maximum is refused.
+  void Restart(int maximum);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool painted_ = false;  // since the latest change of the position
 };

@@ -738,9 +738,7 @@ void TForm1::BeginRun() {
 }
 
 void TForm1::ResetTestProgress(int maximum) {
-  ui_->ProgressBar1->SetPosition(0);
-  ui_->ProgressBar1->SetMaximum(maximum);
-  ui_->ProgressBar1->repaint();
+  ui_->ProgressBar1->Restart(maximum);
 }
 
 void TForm1::ClearResultList() {
@@ -748,11 +746,9 @@ void TForm1::ClearResultList() {
 }
 
 void TForm1::SetTestProgress(int position) {
-  // The bar paints itself at once when the new position changes how it looks by a chunk or more
-  // (QProgressBar's setValue); painting it again here doubled the series' painting. A smaller
-  // change is painted when the window next handles its events.
+  // The bar paints the new position itself (TProgressBar::SetPosition); painting it here as well
+  // doubled the series' painting.
   ui_->ProgressBar1->SetPosition(position);
-  ui_->ProgressBar1->update();
 }
 
 void TForm1::ShowStatusLine(const std::string& text) {

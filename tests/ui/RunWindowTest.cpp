@@ -18,16 +18,23 @@ using tebus::TVehicleParameters;
 
 namespace {
 
-// Counts the paint events of some controls and notes whether a posted event got through.
+// Counts the paint events of some controls, with the position a progress bar was painted at
+// last, and notes whether a posted event got through.
 class RunWatcher : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints[watched];
+    if (event->type() == QEvent::Paint) {
+      ++paints[watched];
+      if (const auto* bar = qobject_cast<const QProgressBar*>(watched)) {
+        lastPaintedValue[watched] = bar->value();
+      }
+    }
     return false;
   }
   void customEvent(QEvent*) override { postedEventDelivered = true; }
 
   QHash<const QObject*, int> paints;
+  QHash<const QObject*, int> lastPaintedValue;  // of a progress bar
   bool postedEventDelivered = false;
 };
 
@@ -42,6 +49,11 @@ class RunWindowTest : public QObject {
 
   void fullRunShowsTheFinalReports();
   void runShowsEachReportBeforeTheEventLoopRunsAgain();
+  void testProgressIsPaintedOncePerReport();
+  void testProgressIsPaintedAtOnce_data();
+  void testProgressIsPaintedAtOnce();
+  void testProgressResetIsPaintedOnce_data();
+  void testProgressResetIsPaintedOnce();
   void f1ReleaseStartsOneRunFromVehicleFieldsOnly_data();
   void f1ReleaseStartsOneRunFromVehicleFieldsOnly();
   void clearResultsDecidesWhetherRowsAccumulate_data();
@@ -111,6 +123,94 @@ void RunWindowTest::runShowsEachReportBeforeTheEventLoopRunsAgain() {
   QVERIFY(watcher.paints[testProgress] >= 2);  // at least its reset and one position
   QVERIFY(watcher.paints[button] >= 2);        // busy, then idle again
   QTRY_VERIFY(watcher.postedEventDelivered);
+}
+
+// Each report of the test's progress is painted once while the run lasts (the window's own
+// changes at the run's start and end may paint it besides), and the bar ends painted at the last
+// position.
+void RunWindowTest::testProgressIsPaintedOncePerReport() {
+  auto window = ShownWindow(1);
+  QVERIFY(window);
+  tebus::FieldTable fields = CopyOfFields(*window);
+  const CoreRun expected = RunOnCore(fields);
+  const int reports = int(expected.reports.CallsStartingWith("ResetTestProgress ").size() +
+                          expected.reports.CallsStartingWith("SetTestProgress ").size());
+  QVERIFY2(reports > 20, qPrintable(QString::number(reports)));
+
+  RunWatcher watcher;
+  QWidget* testProgress = TestProgressBar(*window);
+  testProgress->installEventFilter(&watcher);
+  ClickRunButton(*window);
+  const int paintsInTheRun = watcher.paints[testProgress];
+  QCoreApplication::processEvents();
+
+  QVERIFY2(paintsInTheRun <= reports,
+           qPrintable(QString("%1 paints for %2 reports").arg(paintsInTheRun).arg(reports)));
+  QVERIFY(paintsInTheRun >= reports / 2);
+  QCOMPARE(TestProgressBar(*window)->value(), expected.reports.testProgress);
+  QCOMPARE(watcher.lastPaintedValue[testProgress], expected.reports.testProgress);
+}
+
+// A new position of the test's progress is painted at once, however small the change, and not
+// again when the window next handles its events; the same position is not painted again.
+void RunWindowTest::testProgressIsPaintedAtOnce_data() {
+  QTest::addColumn<int>("position");
+  QTest::addColumn<int>("paints");
+  QTest::newRow("a tenth of the bar") << 600 << 1;
+  QTest::newRow("a thousandth") << 501 << 1;
+  QTest::newRow("the same position") << 500 << 0;
+}
+
+void RunWindowTest::testProgressIsPaintedAtOnce() {
+  QFETCH(int, position);
+  QFETCH(int, paints);
+  auto window = ShownWindow(1);
+  QVERIFY(window);
+  auto* testProgress = TestProgressBar(*window);
+  window->ResetTestProgress(1000);
+  window->SetTestProgress(500);
+  QCoreApplication::processEvents();
+  RunWatcher watcher;
+  testProgress->installEventFilter(&watcher);
+
+  window->SetTestProgress(position);
+  QCOMPARE(watcher.paints[testProgress], paints);
+  if (paints > 0) QCOMPARE(watcher.lastPaintedValue[testProgress], position);
+  QCoreApplication::processEvents();
+  QCOMPARE(watcher.paints[testProgress], paints);
+}
+
+// A test's start empties the bar and sets its range, painted once, also when the range is refused.
+void RunWindowTest::testProgressResetIsPaintedOnce_data() {
+  QTest::addColumn<int>("maximum");
+  QTest::addColumn<int>("shownMaximum");
+  QTest::newRow("a new range") << 2000 << 2000;
+  QTest::newRow("the same range") << 1000 << 1000;
+  QTest::newRow("a refused range") << -1 << 1000;
+}
+
+void RunWindowTest::testProgressResetIsPaintedOnce() {
+  QFETCH(int, maximum);
+  QFETCH(int, shownMaximum);
+  auto window = ShownWindow(1);
+  QVERIFY(window);
+  auto* testProgress = TestProgressBar(*window);
+  window->ResetTestProgress(1000);
+  window->SetTestProgress(500);
+  QCoreApplication::processEvents();
+  RunWatcher watcher;
+  testProgress->installEventFilter(&watcher);
+
+  try {
+    window->ResetTestProgress(maximum);
+  } catch (const tebus::Exception&) {
+    QVERIFY(maximum < 0);
+  }
+  QCOMPARE(watcher.paints[testProgress], 1);
+  QCOMPARE(watcher.lastPaintedValue[testProgress], 0);
+  QCOMPARE(testProgress->maximum(), shownMaximum);
+  QCoreApplication::processEvents();
+  QCOMPARE(watcher.paints[testProgress], 1);
 }
 
 void RunWindowTest::f1ReleaseStartsOneRunFromVehicleFieldsOnly_data() {
