@@ -773,8 +773,7 @@ void TForm1::AddResultRow(const std::string& text) {
 }
 
 void TForm1::SetOverallProgress(int position) {
-  ui_->ProgressBar2->SetPosition(position);
-  ui_->ProgressBar2->repaint();
+  ui_->ProgressBar2->SetPosition(position);  // painted by the bar itself, at once
 }
 
 void TForm1::EndRun() {

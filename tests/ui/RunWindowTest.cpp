@@ -50,8 +50,8 @@ class RunWindowTest : public QObject {
   void fullRunShowsTheFinalReports();
   void runShowsEachReportBeforeTheEventLoopRunsAgain();
   void testProgressIsPaintedOncePerReport();
-  void testProgressIsPaintedAtOnce_data();
-  void testProgressIsPaintedAtOnce();
+  void progressIsPaintedAtOnce_data();
+  void progressIsPaintedAtOnce();
   void testProgressResetIsPaintedOnce_data();
   void testProgressResetIsPaintedOnce();
   void f1ReleaseStartsOneRunFromVehicleFieldsOnly_data();
@@ -151,33 +151,43 @@ void RunWindowTest::testProgressIsPaintedOncePerReport() {
   QCOMPARE(watcher.lastPaintedValue[testProgress], expected.reports.testProgress);
 }
 
-// A new position of the test's progress is painted at once, however small the change, and not
+// A new position of either progress bar is painted at once, however small the change, and not
 // again when the window next handles its events; the same position is not painted again.
-void RunWindowTest::testProgressIsPaintedAtOnce_data() {
+void RunWindowTest::progressIsPaintedAtOnce_data() {
+  QTest::addColumn<bool>("overall");
+  QTest::addColumn<int>("start");
   QTest::addColumn<int>("position");
   QTest::addColumn<int>("paints");
-  QTest::newRow("a tenth of the bar") << 600 << 1;
-  QTest::newRow("a thousandth") << 501 << 1;
-  QTest::newRow("the same position") << 500 << 0;
+  QTest::newRow("test, a tenth of the bar") << false << 500 << 600 << 1;
+  QTest::newRow("test, a thousandth") << false << 500 << 501 << 1;
+  QTest::newRow("test, the same position") << false << 500 << 500 << 0;
+  QTest::newRow("overall, a tenth of the bar") << true << 50 << 60 << 1;
+  QTest::newRow("overall, a hundredth") << true << 50 << 51 << 1;
+  QTest::newRow("overall, the same position") << true << 50 << 50 << 0;
 }
 
-void RunWindowTest::testProgressIsPaintedAtOnce() {
+void RunWindowTest::progressIsPaintedAtOnce() {
+  QFETCH(bool, overall);
+  QFETCH(int, start);
   QFETCH(int, position);
   QFETCH(int, paints);
   auto window = ShownWindow(1);
   QVERIFY(window);
-  auto* testProgress = TestProgressBar(*window);
-  window->ResetTestProgress(1000);
-  window->SetTestProgress(500);
+  QWidget* bar = overall ? OverallProgressBar(*window) : TestProgressBar(*window);
+  const auto show = [&](int value) {
+    overall ? window->SetOverallProgress(value) : window->SetTestProgress(value);
+  };
+  if (!overall) window->ResetTestProgress(1000);
+  show(start);
   QCoreApplication::processEvents();
   RunWatcher watcher;
-  testProgress->installEventFilter(&watcher);
+  bar->installEventFilter(&watcher);
 
-  window->SetTestProgress(position);
-  QCOMPARE(watcher.paints[testProgress], paints);
-  if (paints > 0) QCOMPARE(watcher.lastPaintedValue[testProgress], position);
+  show(position);
+  QCOMPARE(watcher.paints[bar], paints);
+  if (paints > 0) QCOMPARE(watcher.lastPaintedValue[bar], position);
   QCoreApplication::processEvents();
-  QCOMPARE(watcher.paints[testProgress], paints);
+  QCOMPARE(watcher.paints[bar], paints);
 }
 
 // A test's start empties the bar and sets its range, painted once, also when the range is refused.
