@@ -23,9 +23,10 @@ void TProgressBar::SetMaximum(int maximum) {
 
 void TProgressBar::Restart(int maximum) {
   // Each change would paint the bar on its own; the bar is painted once they are both made.
+  const bool updatesWereEnabled = updatesEnabled();
   setUpdatesEnabled(false);
-  const auto paintNow = [this] {
-    setUpdatesEnabled(true);
+  const auto paintNow = [this, updatesWereEnabled] {
+    setUpdatesEnabled(updatesWereEnabled);
     repaint();
   };
   try {
