@@ -159,21 +159,22 @@ template <class N>
              kKilometresPerHourPerMetrePerSecond * kTenth;
 }
 
-// The friction coefficient of the step's material: the user's law `law` for its item, when the
-// run has one, else the material's formula (none for an index outside the formulas: μ keeps its
-// value).
+// The friction coefficient of the step's material, stored into `mu`: the user's law `law` for its
+// item, when the run has one, else the material's formula (none for an index outside the
+// formulas: false, and μ keeps its value).
 template <class Kind, class N, class Inputs>
-[[gnu::always_inline]] inline std::optional<float> StepFriction(const TRunStateOf<N>& s, Inputs& in,
-                                                                TFrictionMemory& frictionMemory,
-                                                                const TFrictionLaw* law) {
+[[gnu::always_inline]] inline bool StepFriction(TRunStateOf<N>& s, Inputs& in,
+                                                TFrictionMemory& frictionMemory,
+                                                const TFrictionLaw* law, float& mu) {
   const int material = in.BlockMaterial();
   if constexpr (Kind::kOwnLaw) {
     if (material == kOwnFrictionLaw && law != nullptr) {
-      return ToSingle(FrictionOfLaw(*law, InKilometresPerHour<N>(s.Speed), N(s.BlockForce)));
+      mu = ToSingle(FrictionOfLaw(*law, InKilometresPerHour<N>(s.Speed), N(s.BlockForce)));
+      return true;
     }
   }
-  return FrictionCoefficient<N::kFaultCheck>(material, s.Speed.value(), s.BlockForce.value(),
-                                             s.ElapsedTime.value(), frictionMemory);
+  return StoreFrictionCoefficient<N::kFaultCheck>(material, s.Speed.stored(), s.BlockForce.stored(),
+                                                  s.ElapsedTime.stored(), frictionMemory, mu);
 }
 
 // The brake of one step, with the state's speed and elapsed time before the step: the brake pipe
@@ -210,13 +211,11 @@ template <class Kind, class N, class Inputs>
                  efficiency;
 
   // The speed before this step's retardation and the time before its advance.
-  const std::optional<float> mu = StepFriction<Kind>(s, in, frictionMemory, law);
-  if (mu) {
-    if constexpr (Kind::kScaledFriction) {
-      s.Mu = N(*mu) * N(frictionScale);
-    } else {
-      s.Mu = *mu;
-    }
+  if constexpr (Kind::kScaledFriction) {
+    float mu = 0;
+    if (StepFriction<Kind>(s, in, frictionMemory, law, mu)) s.Mu = N(mu) * N(frictionScale);
+  } else {
+    StepFriction<Kind>(s, in, frictionMemory, law, s.Mu.stored());
   }
 }
 

@@ -215,6 +215,7 @@ class BrakingRun {
   template <class Kind>
   void StepUntilStopped() {
     long long steps = 0;
+    copy_ = std::bit_cast<TDeferredRunState>(s_);  // from here only the steps change the state
     while (s_.Speed > 0) {
       if (steps == options_.maxStepsPerStop) throw ERunTooLong(options_.maxStepsPerStop / 1000);
       const Single speedBeforeStep = s_.Speed;
@@ -279,27 +280,31 @@ class BrakingRun {
 
   // One step, with its floating-point faults raised at the operation where they arise.
   //
-  // Deferred, the step runs on a copy of the state in DeferredExt with the field values of the
-  // snapshot, and the fault flags are tested once at its end. No flag raised: no operation
-  // faulted, the copy holds exactly what the checked step computes, and it becomes the state.
-  // A flag raised: the copy is dropped and the checked step runs from the unchanged state,
-  // reading its fields when it needs them; it raises the first fault (or the conversion error
-  // of a field that comes before it) where it arises. It ends without an error only when the
-  // flag came from elsewhere; the flags are then lowered for the next step.
+  // Deferred, the step runs on the copy of the state in DeferredExt (copy_) with the field values
+  // of the snapshot, and the fault flags are tested once at its end. No flag raised: no operation
+  // faulted, the copy holds exactly what the checked step computes, and the state takes it.
+  // A flag raised: the checked step runs from the unchanged state, reading its fields when it
+  // needs them, and the copy is taken again from its result; it raises the first fault (or the
+  // conversion error of a field that comes before it) where it arises. It ends without an error
+  // only when the flag came from elsewhere; the flags are then lowered for the next step.
   template <class Kind>
   void AdvanceOneStep() {
     if (options_.faultCheck == TFaultCheck::AtEachOperation) return CheckedStep<Kind>();
     if (!inputsTaken_) TakeInputs();
-    if (!inputsValid_) return CheckedStep<Kind>();  // it raises the error
-
-    TDeferredRunState next = std::bit_cast<TDeferredRunState>(s_);
-    Step<Kind>(next, snapshot_, frictionMemory_, additions_);
-    if (FaultFlagsRaised(next, snapshot_, frictionMemory_, additions_)) {
-      CheckedStep<Kind>();
-      ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
+    if (!inputsValid_) {
+      CheckedStep<Kind>();  // it raises the error
+      copy_ = std::bit_cast<TDeferredRunState>(s_);
       return;
     }
-    s_ = std::bit_cast<TRunState>(next);
+
+    Step<Kind>(copy_, snapshot_, frictionMemory_, additions_);
+    if (FaultFlagsRaised(copy_, snapshot_, frictionMemory_, additions_)) {
+      CheckedStep<Kind>();
+      ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
+      copy_ = std::bit_cast<TDeferredRunState>(s_);
+      return;
+    }
+    s_ = std::bit_cast<TRunState>(copy_);
   }
 
   // The plainest step: nothing kept from other steps.
@@ -332,14 +337,18 @@ class BrakingRun {
 
   void ReportSnapshot() {
     ControlReturned();
-    observer_.ShowStatusLine(
-        StatusLine({s_.ElapsedTime.value(), s_.Speed.value(), s_.Distance.value(),
-                    s_.PipePressure.value(), s_.CylinderPressure.value()}));
+    const bool texts = observer_.ShowsSnapshotTexts();
+    if (texts) {
+      observer_.ShowStatusLine(
+          StatusLine({s_.ElapsedTime.value(), s_.Speed.value(), s_.Distance.value(),
+                      s_.PipePressure.value(), s_.CylinderPressure.value()}));
+    }
     observer_.ShowGauges(GaugeValue(s_.PipePressure.value()),
                          GaugeValue(s_.CylinderPressure.value()));
     const Ext mass = Read(V::Mass);
-    observer_.ShowIntensity(IntensityText(BrakingIntensity(
-        s_.BlockForce.value(), s_.BlocksPerAxle.value(), s_.AxleCount.value(), mass)));
+    const Ext intensity = BrakingIntensity(s_.BlockForce.value(), s_.BlocksPerAxle.value(),
+                                           s_.AxleCount.value(), mass);
+    if (texts) observer_.ShowIntensity(IntensityText(intensity));
   }
 
   // Inlined into every kind of step loop: a run without a probe (trace) pays one test a step
@@ -380,6 +389,11 @@ class BrakingRun {
   std::optional<TFrictionLaw> frictionLaw_;
   // The run state at its run-start values.
   TRunState s_;
+  // The deferred steps' copy of the state, equal to it between the steps of a stop. Each step
+  // reads what the one before stored there, value by value. (Copied from the state at every
+  // step, the speed came back through a 16-byte load of values just stored one by one, which
+  // waits until those stores reach the cache, and every step waits on the speed before it.)
+  TDeferredRunState copy_;
   TStepRecord record_;  // what the probe receives, kept from step to step
 };
 

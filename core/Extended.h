@@ -125,14 +125,47 @@ BasicExt<Check> ExpOfDouble(BasicExt<Check> x) {
 
 // A value stored in single precision. Reading it widens exactly to extended precision;
 // assigning an extended result rounds it to single precision.
+//
+// In DeferredExt the rounding is the x87 store (`fstps`) into the value itself and the reading
+// the x87 load (`flds`) from it: one store and one load, which the processor forwards. Left to
+// the compiler, a float went from the x87 unit to an SSE register through a stack slot and back
+// the same way, two more stores and loads each time, and a step is one chain of such values:
+// the speed gives μ, μ the speed, the speed the next step's μ. Both instructions are what the
+// compiler's conversions do (a store beyond the single range raises the overflow flag as
+// ToSingle's does); Ext keeps the conversions and their tests.
 template <class Number>
 class SingleOf {
+  static constexpr bool kInX87 = Number::kFaultCheck == TFaultCheck::Deferred;
+
  public:
   constexpr SingleOf() = default;
   constexpr SingleOf(float value) : value_(value) {}
   SingleOf(Number value) : value_(ToSingle(value)) {}
-  constexpr operator Number() const { return Number(value_); }
+  SingleOf& operator=(float value) {
+    value_ = value;
+    return *this;
+  }
+  SingleOf& operator=(Number value) {
+    if constexpr (kInX87) {
+      asm("fstps %0" : "=m"(value_) : "t"(value.value()) : "st");
+    } else {
+      value_ = ToSingle(value);
+    }
+    return *this;
+  }
+  operator Number() const {
+    if constexpr (kInX87) {
+      long double widened;
+      asm("flds %1" : "=t"(widened) : "m"(value_));
+      return Number(widened);
+    } else {
+      return Number(value_);
+    }
+  }
   constexpr float value() const { return value_; }
+  // The stored value itself, for a callee that reads it or stores into it in place.
+  const float& stored() const { return value_; }
+  float& stored() { return value_; }
 
  private:
   float value_ = 0;

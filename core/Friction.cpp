@@ -11,9 +11,10 @@ namespace {
 constexpr long double kReciprocalOf25_7 = 1.0L / 25.7;
 
 // Every formula is written once for both kinds of fault check: `N` is Ext or DeferredExt. Each
-// is inlined into FrictionCoefficient, whose arguments are single-precision values: an extended
-// value passed to a function goes through the stack as 80 bits, and an 80-bit store read back at
-// once stalls the processor (about 10 ns on the development machine).
+// is inlined into StoreFrictionCoefficient, which reads its single-precision arguments where they
+// are stored and stores its result: an extended value passed to a function goes through the stack
+// as 80 bits, and an 80-bit store read back at once stalls the processor (about 10 ns on the
+// development machine).
 
 // Block force factors of the cast-iron formulas.
 template <class N>
@@ -106,12 +107,28 @@ const std::array<std::string_view, kBlockMaterialItemCount>& BlockMaterialNames(
 }
 
 template <TFaultCheck Check>
+bool StoreFrictionCoefficient(int material, const float& v, const float& blockForce, const float& t,
+                              TFrictionMemory& memory, float& mu) {
+  using N = BasicExt<Check>;
+  if (material < 0 || material >= kBlockMaterialCount) return false;
+  mu = ToSingle(Formula<N>(material, v, blockForce, t, memory));
+  return true;
+}
+
+template <TFaultCheck Check>
 std::optional<float> FrictionCoefficient(int material, float v, float blockForce, float t,
                                          TFrictionMemory& memory) {
-  using N = BasicExt<Check>;
-  if (material < 0 || material >= kBlockMaterialCount) return std::nullopt;
-  return ToSingle(Formula<N>(material, v, blockForce, t, memory));
+  float mu = 0;
+  if (!StoreFrictionCoefficient<Check>(material, v, blockForce, t, memory, mu)) return std::nullopt;
+  return mu;
 }
+
+template bool StoreFrictionCoefficient<TFaultCheck::AtEachOperation>(int, const float&,
+                                                                     const float&, const float&,
+                                                                     TFrictionMemory&, float&);
+template bool StoreFrictionCoefficient<TFaultCheck::Deferred>(int, const float&, const float&,
+                                                              const float&, TFrictionMemory&,
+                                                              float&);
 
 template std::optional<float> FrictionCoefficient<TFaultCheck::AtEachOperation>(int, float, float,
                                                                                 float,

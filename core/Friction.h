@@ -54,6 +54,19 @@ template <TFaultCheck Check>
 std::optional<float> FrictionCoefficient(int material, float v, float blockForce, float t,
                                          TFrictionMemory& memory);
 
+// The same, as a step computes it: the speed, force and time are read where they are stored, and
+// μ is stored into `mu`; false, with `mu` untouched, for an index without a formula. (A result
+// returned in a register would go through the stack on the way to the state: the speed and μ of
+// one step follow each other, and each such detour is a wait of the step.)
+template <TFaultCheck Check>
+bool StoreFrictionCoefficient(int material, const float& v, const float& blockForce, const float& t,
+                              TFrictionMemory& memory, float& mu);
+extern template bool StoreFrictionCoefficient<TFaultCheck::AtEachOperation>(
+    int, const float&, const float&, const float&, TFrictionMemory&, float&);
+extern template bool StoreFrictionCoefficient<TFaultCheck::Deferred>(int, const float&,
+                                                                     const float&, const float&,
+                                                                     TFrictionMemory&, float&);
+
 inline std::optional<float> FrictionCoefficient(int material, float v, float blockForce, float t) {
   TFrictionMemory memory;
   return FrictionCoefficient<TFaultCheck::AtEachOperation>(material, v, blockForce, t, memory);

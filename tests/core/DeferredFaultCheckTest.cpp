@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -36,6 +37,7 @@ struct TMeddling {
   std::optional<TFieldId> flag;
   std::optional<int> blockMaterial;
   std::optional<std::string> decimalMark;
+  bool raisesOverflow = false;  // the listener's own arithmetic overflows
 
   bool Meddles() const { return atCall >= 0 || afterStep >= 0 || !atReport.empty(); }
 
@@ -49,6 +51,7 @@ struct TMeddling {
     if (flag) fields.WriteFlag(*flag, !fields.ReadFlag(*flag));
     if (blockMaterial) fields.WriteItemIndex(V::BlockMaterial, *blockMaterial);
     if (decimalMark) SetDecimalMark(*decimalMark);
+    if (raisesOverflow) std::feraiseexcept(FE_OVERFLOW);
   }
 };
 
@@ -455,6 +458,55 @@ INSTANTIATE_TEST_SUITE_P(
                       TReportCase{"OverallProgress", AtReport("SetOverallProgress", 3)},
                       TReportCase{"TestStart", AtReport("ResetTestProgress", 4)},
                       TReportCase{"ProbeRecord", AfterStep(1234)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TOverflowCase {
+  const char* name;
+  TMeddling meddling;
+  bool fieldsFixed;
+};
+
+void PrintTo(const TOverflowCase& overflow, std::ostream* out) {
+  *out << overflow.name;
+}
+
+class OverflowInAListener : public ::testing::TestWithParam<TOverflowCase> {};
+
+// A listener whose own arithmetic overflows at a report leaves the processor's overflow flag
+// raised when the run goes on. That is not a fault of the run: the series runs to its end as
+// without it, step for step, whether the fields are held fixed or read again after the report.
+TEST_P(OverflowInAListener, IsNotAFaultOfTheRun) {
+  TVehicleCase v;
+  for (const TFieldDescription& field : FieldDescriptions()) {
+    v.texts[field.id.index()] = field.defaultText;
+    v.indices[field.id.index()] = field.defaultIndex;
+    v.flags[field.id.index()] = field.defaultFlag;
+  }
+  v.texts[TFieldId(T::TestSpeed).index()] = "30";
+  v.flags[TFieldId(T::SpeedSweep).index()] = true;
+  v.probe = true;
+  v.options.fieldsFixed = GetParam().fieldsFixed;
+  const TRunTrace unmeddled = RunCase(v, TFaultCheck::AtEachOperation);
+  ASSERT_EQ(unmeddled.error, "");
+  v.meddling = GetParam().meddling;
+  v.meddling.raisesOverflow = true;
+  for (TFaultCheck check : {TFaultCheck::AtEachOperation, TFaultCheck::Deferred}) {
+    const TRunTrace meddled = RunCase(v, check);
+    EXPECT_EQ(meddled.error, "");
+    EXPECT_EQ(meddled.calls, unmeddled.calls);
+    EXPECT_TRUE(meddled.records == unmeddled.records);
+  }
+  std::feclearexcept(FE_OVERFLOW);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, OverflowInAListener,
+    ::testing::Values(
+        TOverflowCase{"TestProgress", AtReport("SetTestProgress", 3), false},
+        TOverflowCase{"TestProgressFieldsFixed", AtReport("SetTestProgress", 3), true},
+        TOverflowCase{"ProbeRecord", AfterStep(1234), false},
+        TOverflowCase{"ProbeRecordFieldsFixed", AfterStep(1234), true},
+        TOverflowCase{"TestStartFieldsFixed", AtReport("ResetTestProgress", 4), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A vehicle so fast and heavy that its distance, the first value a step stores, overflows in
