@@ -15,6 +15,7 @@ class CancellableObserver : public TForwardingObserver {
  public:
   explicit CancellableObserver(const std::atomic<bool>* cancel)
       : TForwardingObserver(nothing_), cancel_(cancel) {}
+  bool ShowsSnapshotTexts() const override { return false; }
 
  protected:
   void BeforeEachReport() override {

@@ -15,6 +15,7 @@ namespace {
 class ResultObserver : public TRunObserver {
  public:
   void AddResult(const TTestResult& result) override { result_ = result; }
+  bool ShowsSnapshotTexts() const override { return false; }
   const std::optional<TTestResult>& result() const { return result_; }
 
  private:

@@ -54,6 +54,7 @@ class BatchObserver : public TRunObserver {
     CheckWritten(out_);
   }
   void SetOverallProgress(int position) override { progress_.Overall(position); }
+  bool ShowsSnapshotTexts() const override { return false; }
 
  private:
   ResultWriter& writer_;

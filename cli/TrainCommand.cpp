@@ -129,6 +129,7 @@ class TrainObserver : public TRunObserver {
     CheckWritten(out_);
   }
   void SetOverallProgress(int position) override { progress_.Overall(position); }
+  bool ShowsSnapshotTexts() const override { return false; }
 
  private:
   ResultWriter* writer_;

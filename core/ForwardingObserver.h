@@ -47,6 +47,7 @@ class TForwardingObserver : public TRunObserver {
   void EndRun() override {
     Forward([&] { inner_.EndRun(); });
   }
+  bool ShowsSnapshotTexts() const override { return inner_.ShowsSnapshotTexts(); }
 
  protected:
   // Runs before every report is passed on; an error raised here ends the run like any other.

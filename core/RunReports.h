@@ -51,6 +51,12 @@ class TRunObserver {
   virtual void AddResultRow(const std::string& /*text*/) {}
   virtual void SetOverallProgress(int /*position*/) {}
   virtual void EndRun() {}
+
+  // Whether the status line and the braking intensity are shown. For an observer that says no,
+  // a run writes neither text nor reports it (the texts of a test's snapshots cost about 150 000
+  // instructions, a hundredth of the test); it still computes the intensity, whose faults end
+  // the run whether it is shown or not.
+  virtual bool ShowsSnapshotTexts() const { return true; }
 };
 
 // Captions of the "Test" button while a run lasts (ending in the ellipsis character) and after.

@@ -488,14 +488,18 @@ class TrainRun {
   void ReportSnapshot() {
     ControlReturned();
     const TRunState& first = s_.front();
-    observer_.ShowStatusLine(
-        StatusLine({t_.ElapsedTime.value(), t_.Speed.value(), t_.Distance.value(),
-                    first.PipePressure.value(), first.CylinderPressure.value()}));
+    const bool texts = observer_.ShowsSnapshotTexts();
+    if (texts) {
+      observer_.ShowStatusLine(
+          StatusLine({t_.ElapsedTime.value(), t_.Speed.value(), t_.Distance.value(),
+                      first.PipePressure.value(), first.CylinderPressure.value()}));
+    }
     observer_.ShowGauges(GaugeValue(first.PipePressure.value()),
                          GaugeValue(first.CylinderPressure.value()));
     const Ext mass = ReadNumber(groups_[states_.front().group]->fields, V::Mass);
-    observer_.ShowIntensity(IntensityText(BrakingIntensity(
-        first.BlockForce.value(), first.BlocksPerAxle.value(), first.AxleCount.value(), mass)));
+    const Ext intensity = BrakingIntensity(first.BlockForce.value(), first.BlocksPerAxle.value(),
+                                           first.AxleCount.value(), mass);
+    if (texts) observer_.ShowIntensity(IntensityText(intensity));
   }
 
   void Probe(long long step, Single speedBeforeStep) {

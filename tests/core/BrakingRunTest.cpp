@@ -387,6 +387,43 @@ TEST_F(BrakingRun, SeriesTestCountIsTheNumberOfTestsTheRunMakes) {
   }
 }
 
+// Records every report but says it shows neither the status line nor the intensity.
+class TextlessObserver : public RecordingObserver {
+ public:
+  bool ShowsSnapshotTexts() const override { return false; }
+};
+
+// The calls but the texts an observer that does not show them is spared.
+std::vector<std::string> WithoutSnapshotTexts(const std::vector<std::string>& calls) {
+  std::vector<std::string> kept;
+  for (const std::string& call : calls) {
+    if (!call.starts_with("ShowStatusLine ") && !call.starts_with("ShowIntensity ")) {
+      kept.push_back(call);
+    }
+  }
+  return kept;
+}
+
+// An observer that shows neither snapshot text is not given them and gets every other report
+// as one that shows them does; the intensity behind the text is still computed, so the zero
+// weight's division ends the run at the same report.
+TEST_F(BrakingRun, ObserverWithoutSnapshotTextsGetsTheOtherReportsAndTheSameError) {
+  fields.WriteFlag(T::SpeedSweep, true);
+  fields.WriteText(T::TestSpeed, "20");
+  for (const char* mass : {"58", "0"}) {
+    fields.WriteText(V::Mass, mass);
+    RecordingObserver showing;
+    TextlessObserver textless;
+    const std::string error = RunError(fields, showing);
+    EXPECT_EQ(RunError(fields, textless), error) << mass;
+    ASSERT_FALSE(showing.statusLines.empty()) << mass;
+    EXPECT_TRUE(textless.statusLines.empty()) << mass;
+    EXPECT_EQ(textless.intensity, "") << mass;
+    EXPECT_EQ(textless.calls, WithoutSnapshotTexts(showing.calls)) << mass;
+  }
+  EXPECT_EQ(RunError(fields, observer), "Floating point division by zero");
+}
+
 TEST_F(BrakingRun, ProbeDoesNotChangeTheRun) {
   fields.WriteFlag(T::SpeedSweep, true);
   fields.WriteText(T::TestSpeed, "40");
