@@ -132,7 +132,8 @@ BasicExt<Check> ExpOfDouble(BasicExt<Check> x) {
 // the same way, two more stores and loads each time, and a step is one chain of such values:
 // the speed gives μ, μ the speed, the speed the next step's μ. Both instructions are what the
 // compiler's conversions do (a store beyond the single range raises the overflow flag as
-// ToSingle's does); Ext keeps the conversions and their tests.
+// ToSingle's does; the store is `volatile` so that it stays, with its flag, even where its value
+// would be stored again before it is read); Ext keeps the conversions and their tests.
 template <class Number>
 class SingleOf {
   static constexpr bool kInX87 = Number::kFaultCheck == TFaultCheck::Deferred;
@@ -147,7 +148,7 @@ class SingleOf {
   }
   SingleOf& operator=(Number value) {
     if constexpr (kInX87) {
-      asm("fstps %0" : "=m"(value_) : "t"(value.value()) : "st");
+      asm volatile("fstps %0" : "=m"(value_) : "t"(value.value()) : "st");
     } else {
       value_ = ToSingle(value);
     }
