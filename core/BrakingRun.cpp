@@ -16,6 +16,7 @@
 #include "core/FrictionLaw.h"
 #include "core/TrackProfile.h"
 #include "core/Units.h"
+#include "core/UpperVectorState.h"
 #include "core/Vehicle.h"
 
 namespace tebus {
@@ -216,6 +217,7 @@ class BrakingRun {
   void StepUntilStopped() {
     long long steps = 0;
     copy_ = std::bit_cast<TDeferredRunState>(s_);  // from here only the steps change the state
+    ClearUpperVectorState();
     while (s_.Speed > 0) {
       if (steps == options_.maxStepsPerStop) throw ERunTooLong(options_.maxStepsPerStop / 1000);
       const Single speedBeforeStep = s_.Speed;
@@ -235,8 +237,12 @@ class BrakingRun {
       if (TestProgressDue(s_.ElapsedTime.value())) {
         ControlReturned();
         observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
+        ClearUpperVectorState();
       }
-      if (SnapshotDue(s_.ElapsedTime.value())) ReportSnapshot();
+      if (SnapshotDue(s_.ElapsedTime.value())) {
+        ReportSnapshot();
+        ClearUpperVectorState();
+      }
     }
   }
 

@@ -10,6 +10,7 @@
 #include "core/FaultFlags.h"
 #include "core/FrictionLaw.h"
 #include "core/TrackProfile.h"
+#include "core/UpperVectorState.h"
 #include "core/Vehicle.h"
 
 namespace tebus {
@@ -317,6 +318,7 @@ class TrainRun {
 
   template <class Kind>
   void StepUntilStopped() {
+    ClearUpperVectorState();
     while (t_.Speed > 0) {
       if (step_ == options_.maxStepsPerStop) throw ERunTooLong(options_.maxStepsPerStop / 1000);
       const Single speedBeforeStep = t_.Speed;
@@ -338,8 +340,12 @@ class TrainRun {
       if (TestProgressDue(t_.ElapsedTime.value())) {
         ControlReturned();
         observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, t_.Speed.value()));
+        ClearUpperVectorState();
       }
-      if (SnapshotDue(t_.ElapsedTime.value())) ReportSnapshot();
+      if (SnapshotDue(t_.ElapsedTime.value())) {
+        ReportSnapshot();
+        ClearUpperVectorState();
+      }
     }
   }
 

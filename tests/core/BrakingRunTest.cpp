@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/FieldTable.h"
+#include "core/TrainRun.h"
 #include "tests/support/DecimalMarkScope.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/RunOutcome.h"
 #include "tests/support/StockRun.h"
+#include "tests/support/UpperVectorState.h"
 
 namespace tebus {
 namespace {
@@ -431,6 +433,58 @@ TEST_F(BrakingRun, ProbeDoesNotChangeTheRun) {
   RecordingObserver withoutProbe;
   RunBrakingTest(fields, withoutProbe);
   EXPECT_EQ(withoutProbe.calls, observer.calls);
+}
+
+// Code compiled for AVX that leaves the upper halves of the vector registers in use (as the
+// window's libraries do) makes every SSE instruction after it slower, the library's exp ten
+// times; a report is such code. The steps after it, of a vehicle as of a train, run with the
+// halves unused.
+class ReportsLeavingUpperVectorStateInUse : public TRunObserver {
+ public:
+  void SetTestProgress(int) override { Leave(); }
+  void ShowGauges(int, int) override { Leave(); }
+  int reports = 0;
+  int inUseAfterReport = 0;
+
+ private:
+  void Leave() {
+    test::LeaveUpperVectorStateInUse();
+    ++reports;
+    inUseAfterReport += test::UpperVectorStateInUse();
+  }
+};
+
+// Whether each step (the records after a stop's start) ran with the upper halves in use.
+class UpperVectorStateOfSteps : public TStepProbe {
+ public:
+  void Record(const TStepRecord& record) override {
+    if (record.Step == 0) return;
+    ++steps;
+    inUse += test::UpperVectorStateInUse();
+  }
+  long long steps = 0;
+  long long inUse = 0;
+};
+
+TEST_F(BrakingRun, StepsAfterAReportRunWithTheUpperVectorStateUnused) {
+  if (!test::UpperVectorStateVisible()) GTEST_SKIP() << "no AVX, or its state is not reported";
+  fields.WriteFlag(T::SpeedSweep, true);
+  fields.WriteText(T::TestSpeed, "40");
+  const TTrain train{.groups = {{.fields = &fields}}, .brakePipeSpeed = 1e300};
+  for (const bool ofTrain : {false, true}) {
+    SCOPED_TRACE(ofTrain ? "train" : "vehicle");
+    ReportsLeavingUpperVectorStateInUse reports;
+    UpperVectorStateOfSteps probe;
+    if (ofTrain) {
+      RunTrainBrakingTest(train, fields, reports, {.probe = &probe});
+    } else {
+      RunBrakingTest(fields, reports, {.probe = &probe});
+    }
+    EXPECT_GT(reports.reports, 0);
+    EXPECT_EQ(reports.inUseAfterReport, reports.reports);
+    EXPECT_GT(probe.steps, 10000);
+    EXPECT_EQ(probe.inUse, 0);
+  }
 }
 
 }  // namespace
