@@ -217,40 +217,50 @@ class BrakingRun {
   void StepUntilStopped() {
     long long steps = 0;
     copy_ = std::bit_cast<TDeferredRunState>(s_);  // from here only the steps change the state
+    settled_ = s_;
     ClearUpperVectorState();
     while (s_.Speed > 0) {
-      if (steps == options_.maxStepsPerStop) throw ERunTooLong(options_.maxStepsPerStop / 1000);
+      if (steps == options_.maxStepsPerStop) {
+        SettleSteps<Kind>();
+        throw ERunTooLong(options_.maxStepsPerStop / 1000);
+      }
       const Single speedBeforeStep = s_.Speed;
       if constexpr (Kind::kGradient) {
         const Single cylinderBeforeStep = s_.CylinderPressure;
         AdvanceOneStep<Kind>();
         ++steps;
-        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction(speedBeforeStep);
-        Probe(steps, speedBeforeStep);
-        RefuseEndlessDescent(speedBeforeStep, cylinderBeforeStep);
+        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind>(speedBeforeStep);
+        ProbeStep<Kind>(steps, speedBeforeStep);
+        RefuseEndlessDescent<Kind>(speedBeforeStep, cylinderBeforeStep);
       } else {
         AdvanceOneStep<Kind>();
         ++steps;
-        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction(speedBeforeStep);
-        Probe(steps, speedBeforeStep);
+        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind>(speedBeforeStep);
+        ProbeStep<Kind>(steps, speedBeforeStep);
       }
       if (TestProgressDue(s_.ElapsedTime.value())) {
+        SettleSteps<Kind>();
         ControlReturned();
         observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
         ClearUpperVectorState();
       }
       if (SnapshotDue(s_.ElapsedTime.value())) {
+        SettleSteps<Kind>();
         ReportSnapshot();
         ClearUpperVectorState();
       }
     }
+    SettleSteps<Kind>();
   }
 
   // The user's law was checked from 0 km/h to the test speed before the run; a descent may make
   // the vehicle faster than that, where the law may give a negative μ. The step that met one is
   // not shown.
+  template <class Kind>
   void RefuseNegativeFriction(Single speedBeforeStep) {
-    if (!(s_.Mu < 0) || fieldInputs_.BlockMaterial() != kOwnFrictionLaw) return;
+    if (!(s_.Mu < 0)) return;
+    SettleSteps<Kind>();
+    if (fieldInputs_.BlockMaterial() != kOwnFrictionLaw) return;
     tebus::RefuseNegativeFriction(*additions_.law, s_.Mu.value(),
                                   InKilometresPerHour(speedBeforeStep).value(),
                                   s_.BlockForce.value());
@@ -262,10 +272,12 @@ class BrakingRun {
   // time, which only lowers it), the running resistance one of the speed, and no later stretch of
   // the track is less steep. A speed that such a law makes rise never falls back below the speed
   // it rose from, so the test ends here rather than at the step bound.
+  template <class Kind>
   void RefuseEndlessDescent(Single speedBeforeStep, Single cylinderBeforeStep) {
     if (!(s_.Speed > speedBeforeStep)) return;
     const TTrackProfile::Position& position = additions_.track;
     if (!(position.segment().gradient < 0) || !position.SteepestFromHere()) return;
+    SettleSteps<Kind>();
     if (!BrakeAsStrongAsItWillGet(cylinderBeforeStep)) return;
     throw EVehicleDoesNotStop(GradientText(position.segment().text));
   }
@@ -287,12 +299,8 @@ class BrakingRun {
   // One step, with its floating-point faults raised at the operation where they arise.
   //
   // Deferred, the step runs on the copy of the state in DeferredExt (copy_) with the field values
-  // of the snapshot, and the fault flags are tested once at its end. No flag raised: no operation
-  // faulted, the copy holds exactly what the checked step computes, and the state takes it.
-  // A flag raised: the checked step runs from the unchanged state, reading its fields when it
-  // needs them, and the copy is taken again from its result; it raises the first fault (or the
-  // conversion error of a field that comes before it) where it arises. It ends without an error
-  // only when the flag came from elsewhere; the flags are then lowered for the next step.
+  // of the snapshot, and the state takes the copy's result; the fault flags are tested when the
+  // steps are settled (SettleSteps), before anything of them leaves the run.
   template <class Kind>
   void AdvanceOneStep() {
     if (options_.faultCheck == TFaultCheck::AtEachOperation) return CheckedStep<Kind>();
@@ -300,17 +308,36 @@ class BrakingRun {
     if (!inputsValid_) {
       CheckedStep<Kind>();  // it raises the error
       copy_ = std::bit_cast<TDeferredRunState>(s_);
+      settled_ = s_;
       return;
     }
 
     Step<Kind>(copy_, snapshot_, frictionMemory_, additions_);
+    s_ = std::bit_cast<TRunState>(copy_);
+    ++pendingSteps_;
+  }
+
+  // The deferred steps since the last settling are settled before anything they computed leaves
+  // the run: before a report, the probe (unless it is the assessment's collector, which only
+  // keeps what it is given for a test an error leaves without its assessment), an error of the
+  // run's own, and the stop's end. The fault flags are tested once for all of them. No flag
+  // raised: no operation faulted, and the state holds exactly what the checked steps compute.
+  // A flag raised: the checked steps run again from the state before the first of them, reading
+  // their fields when they need them; they raise the first fault (or the conversion error of a
+  // field that comes before it) where it arises. They end without an error only when the flag
+  // came from elsewhere (a report's or the collector's own arithmetic, say); the state then
+  // holds what it held, and the flags are lowered for the steps to come.
+  template <class Kind>
+  void SettleSteps() {
+    if (pendingSteps_ == 0) return;
     if (FaultFlagsRaised(copy_, snapshot_, frictionMemory_, additions_)) {
-      CheckedStep<Kind>();
+      s_ = settled_;
+      for (long long i = 0; i < pendingSteps_; ++i) CheckedStep<Kind>();
       ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
       copy_ = std::bit_cast<TDeferredRunState>(s_);
-      return;
     }
-    s_ = std::bit_cast<TRunState>(copy_);
+    settled_ = s_;
+    pendingSteps_ = 0;
   }
 
   // The plainest step: nothing kept from other steps.
@@ -326,10 +353,12 @@ class BrakingRun {
   // until the next report or probe, or until the run ends. A field that fails to read leaves the
   // snapshot invalid: the steps then read their fields themselves, so the error comes at the
   // operation where it comes in the checked run.
+  // No step is pending then: control leaves the run only once they are settled.
   void TakeInputs() {
     inputsTaken_ = true;
     inputsValid_ = snapshot_.Take(fieldInputs_);
-    // Flags raised by the report's own arithmetic would only make the next step run twice.
+    // Flags raised by the report's own arithmetic would only make the steps up to the next
+    // settling run twice.
     if (FaultFlagsRaised(s_, snapshot_, frictionMemory_, additions_)) {
       ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
     }
@@ -355,6 +384,13 @@ class BrakingRun {
     const Ext intensity = BrakingIntensity(s_.BlockForce.value(), s_.BlocksPerAxle.value(),
                                            s_.AxleCount.value(), mass);
     if (texts) observer_.ShowIntensity(IntensityText(intensity));
+  }
+
+  // The probe of a step: every probe but the assessment's collector receives settled steps.
+  template <class Kind>
+  [[gnu::always_inline]] void ProbeStep(long long step, Single speedBeforeStep) {
+    if (options_.probe != nullptr && collector_ == nullptr) SettleSteps<Kind>();
+    Probe(step, speedBeforeStep);
   }
 
   // Inlined into every kind of step loop: a run without a probe (trace) pays one test a step
@@ -400,6 +436,9 @@ class BrakingRun {
   // step, the speed came back through a 16-byte load of values just stored one by one, which
   // waits until those stores reach the cache, and every step waits on the speed before it.)
   TDeferredRunState copy_;
+  // The state before the first of the deferred steps not yet settled, and their number.
+  TRunState settled_;
+  long long pendingSteps_ = 0;
   TStepRecord record_;  // what the probe receives, kept from step to step
 };
 

@@ -57,10 +57,11 @@ struct TRunOptions {
   long long maxTestsPerSeries = 200;
   // How the floating-point faults of a time step are found. AtEachOperation: every operation is
   // checked as it is done and every field is read at the moment the step needs it, the plainest
-  // form of the run. Deferred: the step is computed unchecked from field values read once
-  // between two reports, and the processor's exception flags are tested at its end; a step
-  // that faulted is computed again the checked way, so the reports, results and errors are the
-  // same to the last bit, at a fraction of the cost.
+  // form of the run. Deferred: the steps are computed unchecked from field values read once
+  // between two reports, and the processor's exception flags are tested before anything they
+  // computed leaves the run (a report, a probe other than the assessment's collector, an error,
+  // the test's end); steps among which one faulted are computed again the checked way, so the
+  // reports, results and errors are the same to the last bit, at a fraction of the cost.
   TFaultCheck faultCheck = TFaultCheck::Deferred;
   // The gradient of the track every test of the run brakes on (TrackProfile.h). None: the
   // profile of one segment that the field "Gradient" gives, read at the run's start.

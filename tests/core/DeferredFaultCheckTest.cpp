@@ -1,6 +1,7 @@
-// The braking run with its faults checked at the end of each step (TFaultCheck::Deferred, the
-// default) against the same run checked at every operation: random vehicles, many of them made
-// to fault, must give the same reports, the same step records to the bit and the same error.
+// The braking run with its faults checked once for the steps between two of its reports, probes
+// or errors (TFaultCheck::Deferred, the default) against the same run checked at every
+// operation: random vehicles, many of them made to fault, must give the same reports, the same
+// step records to the bit, the same assessments and the same error.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/AssessmentCollector.h"
 #include "core/BrakingRun.h"
 #include "core/FieldTable.h"
 #include "core/FrictionLaw.h"
@@ -86,6 +88,9 @@ struct TVehicleCase {
   std::array<int, kFieldCount> indices{};
   std::array<bool, kFieldCount> flags{};
   bool probe = false;
+  // Without the listener as its probe: the assessment's collector, which the run hands steps it
+  // has not yet settled (the assessments of the tests it completes must be the same).
+  bool collector = false;
   TMeddling meddling;
   TRunOptions options;
 };
@@ -93,9 +98,10 @@ struct TVehicleCase {
 // Everything a run shows to the outside, the step records bit for bit.
 struct TRunTrace {
   std::vector<std::string> calls;
-  std::string records;  // the bytes of every step record
-  long long steps = 0;  // records
-  std::string error;    // the error's type and message; empty when the run completed
+  std::string records;      // the bytes of every step record
+  long long steps = 0;      // records
+  std::string error;        // the error's type and message; empty when the run completed
+  std::string assessments;  // the bytes of every figure of the collector's assessments
 
   bool operator==(const TRunTrace&) const = default;
 };
@@ -151,6 +157,43 @@ class TracingListener : public TRunObserver, public TStepProbe {
   long long calls_ = 0;
 };
 
+// Every figure of `assessments`, bit for bit, a figure that is absent as a byte of its own.
+std::string AssessmentBytes(const std::vector<TTestAssessment>& assessments) {
+  std::string bytes;
+  const auto add = [&bytes](const auto& value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  const auto addOptional = [&](const auto& value) {
+    bytes += value.has_value() ? '+' : '-';
+    if (value) add(*value);
+  };
+  const auto addTerms = [&](const std::optional<TAdhesionTerms>& terms) {
+    bytes += terms.has_value() ? '+' : '-';
+    if (!terms) return;
+    for (double term : {terms->Mu, terms->BlockForce, terms->BlockCount, terms->Mass,
+                        terms->RotatingMass, terms->Deceleration}) {
+      add(term);
+    }
+  };
+  for (const TTestAssessment& a : assessments) {
+    for (float value :
+         {a.Result.InitialSpeed, a.Result.Distance, a.Result.ElapsedTime, a.Result.BlockForce}) {
+      add(value);
+    }
+    for (const std::optional<double>* figure :
+         {&a.Delay, &a.FillingTime, &a.ResponseTime, &a.Deceleration, &a.LambdaVehicle,
+          &a.LambdaTrain, &a.PeakAdhesion, &a.PeakAdhesionSpeed, &a.PeakAdhesionAboveFloor,
+          &a.PeakAdhesionAboveFloorSpeed, &a.FilledPercent, &a.MeanGradient, &a.LevelDistance,
+          &a.GradientShare}) {
+      addOptional(*figure);
+    }
+    addTerms(a.PeakAdhesionTerms);
+    addTerms(a.PeakAdhesionAboveFloorTerms);
+    addOptional(a.LambdaInRange);
+  }
+  return bytes;
+}
+
 TRunTrace RunCase(const TVehicleCase& vehicle, TFaultCheck check) {
   DecimalMarkScope comma(",");
   FieldTable fields;
@@ -162,14 +205,19 @@ TRunTrace RunCase(const TVehicleCase& vehicle, TFaultCheck check) {
   }
   TRunTrace trace;
   TracingListener listener(trace, fields, vehicle.meddling);
+  TAssessmentCollector collector(ReadAssessedVehicle(fields));
+  TAssessingObserver assessing(listener, collector);
   TRunOptions options = vehicle.options;
-  options.probe = vehicle.probe ? &listener : nullptr;
+  options.probe = nullptr;
+  if (vehicle.probe) options.probe = &listener;
+  if (vehicle.collector) options.probe = &collector;
   options.faultCheck = check;
   try {
-    RunBrakingTest(fields, listener, options);
+    RunBrakingTest(fields, assessing, options);
   } catch (const Exception& error) {
     trace.error = std::string(typeid(error).name()) + " " + error.message();
   }
+  if (vehicle.collector) trace.assessments = AssessmentBytes(collector.assessments());
   return trace;
 }
 
@@ -223,6 +271,7 @@ class VehicleGenerator {
     v.options.maxTestsPerSeries = Integer(1, 4);
     if (Chance(0.3)) v.meddling = SomeMeddling(v);
     if (index % 4 == 0) GiveAFault(v);
+    if (!v.probe && index % 2 == 0) v.collector = true;
     // Half the vehicles nothing meddles with, faulted or not, are run with their fields held
     // fixed: the deferred run then reads a step's fields once, the checked one at every use.
     if (index % 8 < 4 && !v.meddling.Meddles()) v.options.fieldsFixed = true;
@@ -340,7 +389,7 @@ TEST(DeferredFaultCheck, RandomVehiclesRunAsWithEveryOperationChecked) {
   constexpr int kVehicles = 2000;
   DecimalMarkScope comma(",");
   VehicleGenerator vehicles(20240611);
-  int faulted = 0;
+  int faulted = 0, faultedAssessed = 0, assessed = 0;
   for (int i = 0; i < kVehicles; ++i) {
     const TVehicleCase vehicle = vehicles.Next(i);
     const TRunTrace checked = RunCase(vehicle, TFaultCheck::AtEachOperation);
@@ -348,10 +397,16 @@ TEST(DeferredFaultCheck, RandomVehiclesRunAsWithEveryOperationChecked) {
     ASSERT_EQ(deferred.error, checked.error) << "vehicle " << i;
     ASSERT_EQ(deferred.calls, checked.calls) << "vehicle " << i;
     ASSERT_TRUE(deferred.records == checked.records) << "vehicle " << i;
+    ASSERT_TRUE(deferred.assessments == checked.assessments) << "vehicle " << i;
     faulted += EndsInFloatingPointFault(checked);
+    faultedAssessed += vehicle.collector && EndsInFloatingPointFault(checked);
+    assessed += vehicle.collector && !checked.assessments.empty();
   }
-  // The generator must make the runs meet their faults, not only describe them.
+  // The generator must make the runs meet their faults, not only describe them, also where the
+  // collector is given steps not yet settled, and have the collector assess tests.
   EXPECT_GE(faulted, kVehicles / 4);
+  EXPECT_GE(faultedAssessed, kVehicles / 10);
+  EXPECT_GE(assessed, kVehicles / 16);
   RecordProperty("faulted", faulted);
 }
 
@@ -403,6 +458,7 @@ TEST(DeferredFaultCheck, RandomVehiclesOnTracksRunAsWithEveryOperationChecked) {
     ASSERT_EQ(deferred.error, checked.error) << "vehicle " << i;
     ASSERT_EQ(deferred.calls, checked.calls) << "vehicle " << i;
     ASSERT_TRUE(deferred.records == checked.records) << "vehicle " << i;
+    ASSERT_TRUE(deferred.assessments == checked.assessments) << "vehicle " << i;
     endless += checked.error.find("does not stop on a") != std::string::npos;
     faulted += EndsInFloatingPointFault(checked);
   }
