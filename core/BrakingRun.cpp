@@ -230,13 +230,13 @@ class BrakingRun {
         AdvanceOneStep<Kind>();
         ++steps;
         if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind>(speedBeforeStep);
-        ProbeStep<Kind>(steps, speedBeforeStep);
+        Probe<Kind>(steps, speedBeforeStep);
         RefuseEndlessDescent<Kind>(speedBeforeStep, cylinderBeforeStep);
       } else {
         AdvanceOneStep<Kind>();
         ++steps;
         if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind>(speedBeforeStep);
-        ProbeStep<Kind>(steps, speedBeforeStep);
+        Probe<Kind>(steps, speedBeforeStep);
       }
       if (TestProgressDue(s_.ElapsedTime.value())) {
         SettleSteps<Kind>();
@@ -386,19 +386,15 @@ class BrakingRun {
     if (texts) observer_.ShowIntensity(IntensityText(intensity));
   }
 
-  // The probe of a step: every probe but the assessment's collector receives settled steps.
-  template <class Kind>
-  [[gnu::always_inline]] void ProbeStep(long long step, Single speedBeforeStep) {
-    if (options_.probe != nullptr && collector_ == nullptr) SettleSteps<Kind>();
-    Probe(step, speedBeforeStep);
-  }
-
   // Inlined into every kind of step loop: a run without a probe (trace) pays one test a step
   // (left to the inliner, with eight kinds of loop it became a call: 5 instructions a step).
   // The assessment's collector, the probe of nearly every run, takes the state's values as they
   // are: the record's copy and the virtual call cost 14 instructions a step. Its code stands
   // apart from the loop (unlikely only in that sense): in line, it changed how the compiler laid
   // out every loop, and a run without a probe took 5 instructions a step more.
+  // Every probe but the collector receives settled steps (at a test's start none is pending, and
+  // any kind of step serves).
+  template <class Kind = TStepKind<false, false, false>>
   [[gnu::always_inline]] void Probe(long long step, Single speedBeforeStep) {
     if (options_.probe == nullptr) return;
     if (collector_ != nullptr) [[unlikely]] {
@@ -407,6 +403,7 @@ class BrakingRun {
                        s_.CylinderPressure.value(), s_.BlockForce.value(), s_.Mu.value());
       return;
     }
+    SettleSteps<Kind>();
     if (probeMayChangeFields_) ControlReturned();
     RecordOf(s_, step, speedBeforeStep, record_);
     options_.probe->Record(record_);
