@@ -207,13 +207,24 @@ class BrakingRun {
   template <bool Gradient, bool ScaledFriction>
   void StepWithLaw() {
     if (additions_.law != nullptr) {
-      StepUntilStopped<TStepKind<Gradient, ScaledFriction, true>>();
+      StepWithFaultCheck<TStepKind<Gradient, ScaledFriction, true>>();
     } else {
-      StepUntilStopped<TStepKind<Gradient, ScaledFriction, false>>();
+      StepWithFaultCheck<TStepKind<Gradient, ScaledFriction, false>>();
     }
   }
 
+  // A loop of its own for each way of checking the faults, so that neither tests the way at
+  // every step nor carries the other's code (3 instructions a step fewer in a deferred run).
   template <class Kind>
+  void StepWithFaultCheck() {
+    if (options_.faultCheck == TFaultCheck::AtEachOperation) {
+      StepUntilStopped<Kind, false>();
+    } else {
+      StepUntilStopped<Kind, true>();
+    }
+  }
+
+  template <class Kind, bool Deferred>
   void StepUntilStopped() {
     long long steps = 0;
     copy_ = std::bit_cast<TDeferredRunState>(s_);  // from here only the steps change the state
@@ -221,45 +232,45 @@ class BrakingRun {
     ClearUpperVectorState();
     while (s_.Speed > 0) {
       if (steps == options_.maxStepsPerStop) {
-        SettleSteps<Kind>();
+        SettleSteps<Kind, Deferred>();
         throw ERunTooLong(options_.maxStepsPerStop / 1000);
       }
       const Single speedBeforeStep = s_.Speed;
       if constexpr (Kind::kGradient) {
         const Single cylinderBeforeStep = s_.CylinderPressure;
-        AdvanceOneStep<Kind>();
+        AdvanceOneStep<Kind, Deferred>();
         ++steps;
-        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind>(speedBeforeStep);
-        Probe<Kind>(steps, speedBeforeStep);
-        RefuseEndlessDescent<Kind>(speedBeforeStep, cylinderBeforeStep);
+        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind, Deferred>(speedBeforeStep);
+        Probe<Kind, Deferred>(steps, speedBeforeStep);
+        RefuseEndlessDescent<Kind, Deferred>(speedBeforeStep, cylinderBeforeStep);
       } else {
-        AdvanceOneStep<Kind>();
+        AdvanceOneStep<Kind, Deferred>();
         ++steps;
-        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind>(speedBeforeStep);
-        Probe<Kind>(steps, speedBeforeStep);
+        if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind, Deferred>(speedBeforeStep);
+        Probe<Kind, Deferred>(steps, speedBeforeStep);
       }
       if (TestProgressDue(s_.ElapsedTime.value())) {
-        SettleSteps<Kind>();
+        SettleSteps<Kind, Deferred>();
         ControlReturned();
         observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
         ClearUpperVectorState();
       }
       if (SnapshotDue(s_.ElapsedTime.value())) {
-        SettleSteps<Kind>();
+        SettleSteps<Kind, Deferred>();
         ReportSnapshot();
         ClearUpperVectorState();
       }
     }
-    SettleSteps<Kind>();
+    SettleSteps<Kind, Deferred>();
   }
 
   // The user's law was checked from 0 km/h to the test speed before the run; a descent may make
   // the vehicle faster than that, where the law may give a negative μ. The step that met one is
   // not shown.
-  template <class Kind>
+  template <class Kind, bool Deferred>
   void RefuseNegativeFriction(Single speedBeforeStep) {
     if (!(s_.Mu < 0)) return;
-    SettleSteps<Kind>();
+    SettleSteps<Kind, Deferred>();
     if (fieldInputs_.BlockMaterial() != kOwnFrictionLaw) return;
     tebus::RefuseNegativeFriction(*additions_.law, s_.Mu.value(),
                                   InKilometresPerHour(speedBeforeStep).value(),
@@ -272,12 +283,12 @@ class BrakingRun {
   // time, which only lowers it), the running resistance one of the speed, and no later stretch of
   // the track is less steep. A speed that such a law makes rise never falls back below the speed
   // it rose from, so the test ends here rather than at the step bound.
-  template <class Kind>
+  template <class Kind, bool Deferred>
   void RefuseEndlessDescent(Single speedBeforeStep, Single cylinderBeforeStep) {
     if (!(s_.Speed > speedBeforeStep)) return;
     const TTrackProfile::Position& position = additions_.track;
     if (!(position.segment().gradient < 0) || !position.SteepestFromHere()) return;
-    SettleSteps<Kind>();
+    SettleSteps<Kind, Deferred>();
     if (!BrakeAsStrongAsItWillGet(cylinderBeforeStep)) return;
     throw EVehicleDoesNotStop(GradientText(position.segment().text));
   }
@@ -301,9 +312,9 @@ class BrakingRun {
   // Deferred, the step runs on the copy of the state in DeferredExt (copy_) with the field values
   // of the snapshot, and the state takes the copy's result; the fault flags are tested when the
   // steps are settled (SettleSteps), before anything of them leaves the run.
-  template <class Kind>
+  template <class Kind, bool Deferred>
   void AdvanceOneStep() {
-    if (options_.faultCheck == TFaultCheck::AtEachOperation) return CheckedStep<Kind>();
+    if constexpr (!Deferred) return CheckedStep<Kind>();
     if (!inputsTaken_) TakeInputs();
     if (!inputsValid_) {
       CheckedStep<Kind>();  // it raises the error
@@ -327,17 +338,24 @@ class BrakingRun {
   // field that comes before it) where it arises. They end without an error only when the flag
   // came from elsewhere (a report's or the collector's own arithmetic, say); the state then
   // holds what it held, and the flags are lowered for the steps to come.
-  template <class Kind>
+  template <class Kind, bool Deferred>
   void SettleSteps() {
-    if (pendingSteps_ == 0) return;
-    if (FaultFlagsRaised(copy_, snapshot_, frictionMemory_, additions_)) {
-      s_ = settled_;
-      for (long long i = 0; i < pendingSteps_; ++i) CheckedStep<Kind>();
-      ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
-      copy_ = std::bit_cast<TDeferredRunState>(s_);
+    if (!Deferred || pendingSteps_ == 0) return;
+    if (FaultFlagsRaised(copy_, snapshot_, frictionMemory_, additions_)) [[unlikely]] {
+      StepAgainChecked<Kind>();
     }
     settled_ = s_;
     pendingSteps_ = 0;
+  }
+
+  // Apart from the step loops: written in line, its checked steps changed how the compiler laid
+  // out the run checked at each operation, some 60 instructions a step more.
+  template <class Kind>
+  [[gnu::noinline, gnu::cold]] void StepAgainChecked() {
+    s_ = settled_;
+    for (long long i = 0; i < pendingSteps_; ++i) CheckedStep<Kind>();
+    ClearFaultFlags(s_, snapshot_, frictionMemory_, additions_);
+    copy_ = std::bit_cast<TDeferredRunState>(s_);
   }
 
   // The plainest step: nothing kept from other steps.
@@ -394,7 +412,7 @@ class BrakingRun {
   // out every loop, and a run without a probe took 5 instructions a step more.
   // Every probe but the collector receives settled steps (at a test's start none is pending, and
   // any kind of step serves).
-  template <class Kind = TStepKind<false, false, false>>
+  template <class Kind = TStepKind<false, false, false>, bool Deferred = false>
   [[gnu::always_inline]] void Probe(long long step, Single speedBeforeStep) {
     if (options_.probe == nullptr) return;
     if (collector_ != nullptr) [[unlikely]] {
@@ -403,7 +421,7 @@ class BrakingRun {
                        s_.CylinderPressure.value(), s_.BlockForce.value(), s_.Mu.value());
       return;
     }
-    SettleSteps<Kind>();
+    SettleSteps<Kind, Deferred>();
     if (probeMayChangeFields_) ControlReturned();
     RecordOf(s_, step, speedBeforeStep, record_);
     options_.probe->Record(record_);

@@ -16,9 +16,11 @@ constexpr double kKilometresPerHourPerMetrePerSecond = 3.6;
 // km/h to m/s is a multiplication by the extended reciprocal of the double 3.6.
 constexpr long double kMetresPerSecondPerKilometrePerHour = 1.0L / 3.6;
 
-// In the arithmetic `Number` (Ext unless named), whatever the type of `speed`.
+// In the arithmetic `Number` (Ext unless named), whatever the type of `speed`. Always in line:
+// one multiplication, which the compiler once left out of line in the checked step (a call of
+// 11 instructions, 8 a step more).
 template <class Number = Ext>
-Number InKilometresPerHour(std::type_identity_t<Number> speed) {
+[[gnu::always_inline]] inline Number InKilometresPerHour(std::type_identity_t<Number> speed) {
   return speed * kKilometresPerHourPerMetrePerSecond;
 }
 
