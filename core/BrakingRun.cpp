@@ -250,18 +250,23 @@ class BrakingRun {
         Probe<Kind, Deferred>(steps, speedBeforeStep);
       }
       if (TestProgressDue(s_.ElapsedTime.value())) {
-        SettleSteps<Kind, Deferred>();
-        ControlReturned();
-        observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
-        ClearUpperVectorState();
+        Report<Kind, Deferred>([this] {
+          observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
+        });
       }
-      if (SnapshotDue(s_.ElapsedTime.value())) {
-        SettleSteps<Kind, Deferred>();
-        ReportSnapshot();
-        ClearUpperVectorState();
-      }
+      if (SnapshotDue(s_.ElapsedTime.value())) Report<Kind, Deferred>([this] { ReportSnapshot(); });
     }
     SettleSteps<Kind, Deferred>();
+  }
+
+  // A report of the step loop: the steps are settled before it, and after it the fields may
+  // have changed and the vector registers' upper halves are left unused again.
+  template <class Kind, bool Deferred, class Show>
+  void Report(const Show& show) {
+    SettleSteps<Kind, Deferred>();
+    ControlReturned();
+    show();
+    ClearUpperVectorState();
   }
 
   // The user's law was checked from 0 km/h to the test speed before the run; a descent may make
@@ -340,7 +345,8 @@ class BrakingRun {
   // holds what it held, and the flags are lowered for the steps to come.
   template <class Kind, bool Deferred>
   void SettleSteps() {
-    if (!Deferred || pendingSteps_ == 0) return;
+    if constexpr (!Deferred) return;
+    if (pendingSteps_ == 0) return;
     if (FaultFlagsRaised(copy_, snapshot_, frictionMemory_, additions_)) [[unlikely]] {
       StepAgainChecked<Kind>();
     }

@@ -12,8 +12,8 @@
 namespace tebus {
 
 // Marks the upper halves of the vector registers unused, on a processor that has them.
-// Called where the braking run gets control back from code it does not know: a report, a
-// probe, the start of a stop.
+// Called where the braking run gets control back from its observer's reports, and when a stop's
+// steps start.
 inline void ClearUpperVectorState() {
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__AVX__)
   // Code compiled for AVX places its own VZEROUPPER; on a processor without AVX the instruction

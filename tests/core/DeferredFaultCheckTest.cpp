@@ -157,6 +157,17 @@ class TracingListener : public TRunObserver, public TStepProbe {
   long long calls_ = 0;
 };
 
+// The window's stock vehicle, every field at its default.
+TVehicleCase StockVehicle() {
+  TVehicleCase v;
+  for (const TFieldDescription& field : FieldDescriptions()) {
+    v.texts[field.id.index()] = field.defaultText;
+    v.indices[field.id.index()] = field.defaultIndex;
+    v.flags[field.id.index()] = field.defaultFlag;
+  }
+  return v;
+}
+
 // Every figure of `assessments`, bit for bit, a figure that is absent as a byte of its own.
 std::string AssessmentBytes(const std::vector<TTestAssessment>& assessments) {
   std::string bytes;
@@ -237,12 +248,7 @@ class VehicleGenerator {
   explicit VehicleGenerator(unsigned seed) : random_(seed) {}
 
   TVehicleCase Next(int index) {
-    TVehicleCase v;
-    for (const TFieldDescription& field : FieldDescriptions()) {
-      v.texts[field.id.index()] = field.defaultText;
-      v.indices[field.id.index()] = field.defaultIndex;
-      v.flags[field.id.index()] = field.defaultFlag;
-    }
+    TVehicleCase v = StockVehicle();
     for (const TFieldDescription& field : FieldDescriptions()) {
       const bool number = HoldsNumber(field.id) && field.id.index() < kVehicleFieldCount &&
                           !(field.id == V::TotalBlockForce) && !(field.id == V::BrakePercentage);
@@ -482,12 +488,7 @@ class ChangeAtAReport : public ::testing::TestWithParam<TReportCase> {};
 // A series up to 30 km/h whose slack adjuster force is changed at one of its reports: both
 // checks see the change from the next step on, as the field is read by every step.
 TEST_P(ChangeAtAReport, IsSeenByTheNextStep) {
-  TVehicleCase v;
-  for (const TFieldDescription& field : FieldDescriptions()) {
-    v.texts[field.id.index()] = field.defaultText;
-    v.indices[field.id.index()] = field.defaultIndex;
-    v.flags[field.id.index()] = field.defaultFlag;
-  }
+  TVehicleCase v = StockVehicle();
   v.texts[TFieldId(T::TestSpeed).index()] = "30";
   v.flags[TFieldId(T::SpeedSweep).index()] = true;
   v.probe = GetParam().meddling.afterStep >= 0;
@@ -532,12 +533,7 @@ class OverflowInAListener : public ::testing::TestWithParam<TOverflowCase> {};
 // raised when the run goes on. That is not a fault of the run: the series runs to its end as
 // without it, step for step, whether the fields are held fixed or read again after the report.
 TEST_P(OverflowInAListener, IsNotAFaultOfTheRun) {
-  TVehicleCase v;
-  for (const TFieldDescription& field : FieldDescriptions()) {
-    v.texts[field.id.index()] = field.defaultText;
-    v.indices[field.id.index()] = field.defaultIndex;
-    v.flags[field.id.index()] = field.defaultFlag;
-  }
+  TVehicleCase v = StockVehicle();
   v.texts[TFieldId(T::TestSpeed).index()] = "30";
   v.flags[TFieldId(T::SpeedSweep).index()] = true;
   v.probe = true;
@@ -569,12 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
 // one step of its first test; its rigging efficiency, read later in each step, is spoiled by
 // the probe after step `spoiledAfter`.
 TRunTrace RunSpoiledAfter(std::optional<long long> spoiledAfter, TFaultCheck check) {
-  TVehicleCase v;
-  for (const TFieldDescription& field : FieldDescriptions()) {
-    v.texts[field.id.index()] = field.defaultText;
-    v.indices[field.id.index()] = field.defaultIndex;
-    v.flags[field.id.index()] = field.defaultFlag;
-  }
+  TVehicleCase v = StockVehicle();
   v.texts[TFieldId(T::TestSpeed).index()] = "1e39";
   v.texts[TFieldId(V::Mass).index()] = "3e38";
   v.probe = true;
