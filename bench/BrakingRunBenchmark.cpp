@@ -61,7 +61,7 @@ void SeriesTracedAsByTebusCli(benchmark::State& state) {
   TraceObserver trace(out);
   TimeRuns(state, fields, [&] {
     out.str({});
-    RunBrakingTest(fields, trace);
+    RunBrakingTest(fields, trace, {.fieldsFixed = true});
   });
 }
 
@@ -81,41 +81,46 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The series to 100 km/h computed both ways in each iteration, one right after the other (which
-// goes first alternates): deferred, and checked at each operation. "ratio" is the median over the
-// pairs of the deferred run's wall time over the checked run's, as paired whole-process timings
-// give it (hyperfine, farm-bench): a change of the machine's load between two pairs moves
-// neither run of a pair against the other. Beside it, the medians per step of either way.
+// The series to 100 km/h computed three ways in each iteration, one right after the other (which
+// goes first turns round): deferred with its fields held fixed, as `tebus-cli trace --sweep`
+// computes it (two stops at a time); deferred without, one stop after the other; and checked at
+// each operation. "ratio" is the median over the iterations of the first way's wall time over the
+// checked run's, as paired whole-process timings give it (hyperfine, farm-bench): a change of the
+// machine's load between two iterations moves neither run of one against the other;
+// "ratio_one_stop_at_a_time" the same for the second way. Beside them, the medians per step.
 void SeriesDeferredAgainstCheckedInPairs(benchmark::State& state) {
   SetDecimalMark(",");
   FieldTable fields;
   fields.WriteFlag(TTestSettings::SpeedSweep, true);
   const double steps = static_cast<double>(StepsOf(fields));
   TRunObserver showsNothing;
-  const auto wallTime = [&](TFaultCheck check) {
-    const auto start = std::chrono::steady_clock::now();
-    RunBrakingTest(fields, showsNothing, {.faultCheck = check});
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  std::vector<double> ratios, deferred, checked;
-  bool checkedFirst = false;
+  const std::array<TRunOptions, 3> ways = {
+      TRunOptions{.faultCheck = TFaultCheck::Deferred, .fieldsFixed = true},
+      TRunOptions{.faultCheck = TFaultCheck::Deferred},
+      TRunOptions{.faultCheck = TFaultCheck::AtEachOperation}};
+  std::array<std::vector<double>, 3> perStep;
+  std::vector<double> ratios, oneStopRatios;
+  std::size_t first = 0;
   for (auto _ : state) {
-    double deferredTime = 0, checkedTime = 0;
-    if (checkedFirst) {
-      checkedTime = wallTime(TFaultCheck::AtEachOperation);
-      deferredTime = wallTime(TFaultCheck::Deferred);
-    } else {
-      deferredTime = wallTime(TFaultCheck::Deferred);
-      checkedTime = wallTime(TFaultCheck::AtEachOperation);
+    std::array<double, 3> times{};
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+      const std::size_t way = (first + i) % ways.size();
+      const auto start = std::chrono::steady_clock::now();
+      RunBrakingTest(fields, showsNothing, ways[way]);
+      times[way] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    checkedFirst = !checkedFirst;
-    ratios.push_back(deferredTime / checkedTime);
-    deferred.push_back(deferredTime / steps * 1e9);
-    checked.push_back(checkedTime / steps * 1e9);
+    first = (first + 1) % ways.size();
+    ratios.push_back(times[0] / times[2]);
+    oneStopRatios.push_back(times[1] / times[2]);
+    for (std::size_t way = 0; way < ways.size(); ++way) {
+      perStep[way].push_back(times[way] / steps * 1e9);
+    }
   }
   state.counters["ratio"] = Median(ratios);
-  state.counters["deferred_ns_per_step"] = Median(deferred);
-  state.counters["checked_ns_per_step"] = Median(checked);
+  state.counters["ratio_one_stop_at_a_time"] = Median(oneStopRatios);
+  state.counters["deferred_ns_per_step"] = Median(perStep[0]);
+  state.counters["one_stop_at_a_time_ns_per_step"] = Median(perStep[1]);
+  state.counters["checked_ns_per_step"] = Median(perStep[2]);
 }
 
 void TimeAssessedRuns(benchmark::State& state, bool fieldsFixed) {

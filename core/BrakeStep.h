@@ -3,7 +3,8 @@
 // One millisecond of one vehicle's brake, shared by the braking run of a vehicle
 // (BrakingRun.cpp) and of a train (TrainRun.cpp): the state a test changes step by step, the
 // fields a step reads, and the step in its parts, each operation in the order and precision the
-// vehicle's run computes it. Only those two files include it.
+// vehicle's run computes it. Only those two files include it, and StepsAhead.h, which the
+// vehicle's run uses.
 
 #include <array>
 #include <optional>

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "core/AssessmentCollector.h"
@@ -14,6 +15,7 @@
 #include "core/FaultFlags.h"
 #include "core/Friction.h"
 #include "core/FrictionLaw.h"
+#include "core/StepsAhead.h"
 #include "core/TrackProfile.h"
 #include "core/Units.h"
 #include "core/UpperVectorState.h"
@@ -68,10 +70,12 @@ struct TStepAdditions {
 };
 
 // One millisecond of braking: the vehicle moves on, its brake takes its step (BrakeStateStep)
-// and the vehicle loses speed to its blocks, its running resistance and the gradient.
+// and the vehicle loses speed to its blocks, its running resistance and the gradient. In line
+// wherever it is written (see Step and DeferredStep).
 template <class Kind, class N, class Inputs>
-void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
-          TStepAdditions& additions) {
+[[gnu::always_inline]] inline void StepInLine(TRunStateOf<N>& s, Inputs& in,
+                                              TFrictionMemory& frictionMemory,
+                                              TStepAdditions& additions) {
   s.Distance = s.Speed * s.TimeStep + s.Distance;
 
   BrakeStateStep<Kind>(s, in, frictionMemory, additions.FrictionScale, additions.law);
@@ -87,6 +91,22 @@ void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
     s.Speed = s.Speed - GradientLoss(gradient, additions.Mass, s.EffectiveMass, s.TimeStep);
   }
   s.ElapsedTime = s.ElapsedTime + s.TimeStep;
+}
+
+// The checked step, where the compiler places it.
+template <class Kind, class N, class Inputs>
+void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
+          TStepAdditions& additions) {
+  StepInLine<Kind>(s, in, frictionMemory, additions);
+}
+
+// The deferred step, in line in the step loop and in the computing of steps ahead: left to the
+// compiler, with two places to go it became a call, some 26 instructions a step.
+template <class Kind>
+[[gnu::always_inline]] inline void DeferredStep(TDeferredRunState& s, TInputSnapshot& in,
+                                                TFrictionMemory& frictionMemory,
+                                                TStepAdditions& additions) {
+  StepInLine<Kind>(s, in, frictionMemory, additions);
 }
 
 class BrakingRun {
@@ -118,12 +138,11 @@ class BrakingRun {
     // Without the sweep the test start sets the initial speed from the test speed, and the step
     // after the test lifts it beyond the bound. At a speed so high that 5 km/h vanish in single
     // precision it does not, so a run without the sweep also ends after its one test.
-    long long tests = 0;
     while (TestSpeedInMetresPerSecond() + kSeriesTolerance >= s_.InitialSpeed) {
-      if (tests > 0 && !sweepStop_) break;
-      if (tests == options_.maxTestsPerSeries) throw ESeriesTooLong(options_.maxTestsPerSeries);
+      if (tests_ > 0 && !sweepStop_) break;
+      if (tests_ == options_.maxTestsPerSeries) throw ESeriesTooLong(options_.maxTestsPerSeries);
       RunStop();
-      ++tests;
+      ++tests_;
       s_.InitialSpeed = s_.InitialSpeed + kSeriesStep;
     }
     ReportSnapshot();
@@ -230,6 +249,13 @@ class BrakingRun {
     copy_ = std::bit_cast<TDeferredRunState>(s_);  // from here only the steps change the state
     settled_ = s_;
     ClearUpperVectorState();
+    if constexpr (Deferred && !Kind::kGradient && !Kind::kOwnLaw) {
+      ComputeStepsAhead<Kind>();
+      steps = TakeStepsAhead<Kind>();
+      // Told that the count is not negative, the compiler leaves out the collector's test for the
+      // stop's start (step 0) from every step, as when the count began at 0 (2 instructions).
+      if (steps < 0) __builtin_unreachable();
+    }
     while (s_.Speed > 0) {
       if (steps == options_.maxStepsPerStop) {
         SettleSteps<Kind, Deferred>();
@@ -249,14 +275,20 @@ class BrakingRun {
         if constexpr (Kind::kOwnLaw) RefuseNegativeFriction<Kind, Deferred>(speedBeforeStep);
         Probe<Kind, Deferred>(steps, speedBeforeStep);
       }
-      if (TestProgressDue(s_.ElapsedTime.value())) {
-        Report<Kind, Deferred>([this] {
-          observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
-        });
-      }
-      if (SnapshotDue(s_.ElapsedTime.value())) Report<Kind, Deferred>([this] { ReportSnapshot(); });
+      ReportWhatIsDue<Kind, Deferred>();
     }
     SettleSteps<Kind, Deferred>();
+  }
+
+  // The reports due after a step, at the elapsed time it reached.
+  template <class Kind, bool Deferred>
+  void ReportWhatIsDue() {
+    if (TestProgressDue(s_.ElapsedTime.value())) {
+      Report<Kind, Deferred>([this] {
+        observer_.SetTestProgress(TestProgressPosition(testProgressMaximum_, s_.Speed.value()));
+      });
+    }
+    if (SnapshotDue(s_.ElapsedTime.value())) Report<Kind, Deferred>([this] { ReportSnapshot(); });
   }
 
   // A report of the step loop: the steps are settled before it, and after it the fields may
@@ -328,9 +360,92 @@ class BrakingRun {
       return;
     }
 
-    Step<Kind>(copy_, snapshot_, frictionMemory_, additions_);
+    DeferredStep<Kind>(copy_, snapshot_, frictionMemory_, additions_);
     s_ = std::bit_cast<TRunState>(copy_);
     ++pendingSteps_;
+  }
+
+  // The series of a run that nothing watches step by step (no probe; level track, a formula's
+  // friction, its fields held fixed: `tebus-cli trace --sweep`) is computed two stops at a time
+  // (StepsAhead.h): at a stop's start, its steps not yet computed (all, or those beyond what was
+  // computed beside the stop before) beside as many of the next stop's. Each stop's run then takes
+  // the steps computed ahead, looking only at those after which a report is due and at the last
+  // one, and computes any further steps itself. The next stop's start is the state at this one's
+  // start with the series' next initial speed; its run takes the steps only when it starts there.
+  // Apart from the step loops: in line, it changed how the compiler laid them out (5 instructions
+  // a step more).
+  template <class Kind>
+  [[gnu::noinline]] void ComputeStepsAhead() {
+    thisStop_.Clear();
+    std::swap(thisStop_, nextStop_);
+    if (!options_.fieldsFixed || options_.probe != nullptr) return thisStop_.Clear();
+    if (!inputsTaken_) TakeInputs();
+    if (!inputsValid_) return thisStop_.Clear();
+    if (!thisStop_.StartsAt(s_, StepStoresMu())) {
+      thisStop_.Clear();
+      thisStop_.start = s_;
+    }
+    const std::optional<TRunState> next = NextStopStart();
+    if (!next) return;
+    nextStop_.start = *next;
+    try {
+      ComputeSideBySide<TInputSnapshot, TStepAdditions>(
+          {thisStop_, snapshot_, additions_, options_.maxStepsPerStop},
+          {nextStop_, snapshot_, additions_, options_.maxStepsPerStop},
+          [](auto& state, auto& inputs, auto& memory, auto& additions) {
+            DeferredStep<Kind>(state, inputs, memory, additions);
+          },
+          [](const TDeferredRunState& state) {
+            const float t = state.ElapsedTime.value();
+            return ReportMayBeDue(t) && (TestProgressDue(t) || SnapshotDue(t));
+          });
+    } catch (const std::bad_alloc&) {
+      // No room for the steps: the runs compute them themselves.
+      thisStop_.Clear();
+      nextStop_.Clear();
+    }
+  }
+
+  // Where the series' next stop starts, if one follows this one.
+  std::optional<TRunState> NextStopStart() {
+    if (!sweepStop_ || tests_ + 1 >= options_.maxTestsPerSeries) return std::nullopt;
+    TRunState next = s_;
+    next.InitialSpeed = s_.InitialSpeed + kSeriesStep;
+    if (!(TestSpeedInMetresPerSecond() + kSeriesTolerance >= next.InitialSpeed)) {
+      return std::nullopt;
+    }
+    next.Speed = next.InitialSpeed;
+    return next;
+  }
+
+  // Whether a step stores μ (StepFriction): it does for a material with a formula and for the
+  // user's law when the run has one; otherwise μ keeps its value.
+  bool StepStoresMu() const {
+    const int material = snapshot_.BlockMaterial();
+    return (material >= 0 && material < kBlockMaterialCount) ||
+           (material == kOwnFrictionLaw && additions_.law != nullptr);
+  }
+
+  // This stop's steps computed ahead, taken as the step loop takes its own (no probe watches them,
+  // and on level track with a formula's friction nothing is checked after a step): the run looks
+  // only at those after which a report is due and at the last one, and passes over the others, as
+  // nothing of them leaves the run. Returns the number of steps taken.
+  // Apart from the step loops, as ComputeStepsAhead.
+  template <class Kind>
+  [[gnu::noinline]] long long TakeStepsAhead() {
+    long long steps = 0;
+    while (thisStop_.HoldsNextStep() && s_.Speed > 0) {
+      const std::size_t passed = thisStop_.UnmarkedSteps();
+      thisStop_.PassOver(passed);
+      const TMotion& motion = thisStop_.TakeNextStep();
+      CopyMotion(motion, copy_);
+      CopyMotion(motion, s_);
+      const long long taken = static_cast<long long>(passed) + 1;
+      steps += taken;
+      pendingSteps_ += taken;
+      ReportWhatIsDue<Kind, true>();
+    }
+    return steps;
   }
 
   // The deferred steps since the last settling are settled before anything they computed leaves
@@ -460,7 +575,10 @@ class BrakingRun {
   // The state before the first of the deferred steps not yet settled, and their number.
   TRunState settled_;
   long long pendingSteps_ = 0;
-  TStepRecord record_;  // what the probe receives, kept from step to step
+  long long tests_ = 0;  // the series' tests begun before this one
+  TStopAhead thisStop_;  // this stop's steps computed ahead, taken one by one
+  TStopAhead nextStop_;  // the next stop's, computed beside this one's
+  TStepRecord record_;   // what the probe receives, kept from step to step
 };
 
 }  // namespace

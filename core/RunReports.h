@@ -114,4 +114,19 @@ inline bool SnapshotDue(float elapsedTime) {
   return y < m;
 }
 
+// False only where neither rule holds, found without the x87 unit's truncation (which changes
+// its rounding mode twice, and holds back the operations after it): the fraction of 2t is below
+// 0.001 where TestProgressDue holds, and that of t / 4.17 within 0.0001 below a whole number where
+// SnapshotDue holds. In double precision 2t and its fraction are exact, and t / 4.17 is off by
+// less than 1e-9 for any time below 10^6 s, so wider windows take every time either rule holds at.
+// For a step loop that has more to do than wait for its chain (StepsAhead.h).
+inline bool ReportMayBeDue(float elapsedTime) {
+  if (!(elapsedTime >= 0 && elapsedTime < 1e6f)) return true;
+  const double x = 2.0 * elapsedTime;
+  const double progressFraction = x - static_cast<double>(static_cast<long long>(x));
+  const double y = elapsedTime * (1.0 / 4.17);
+  const double snapshotFraction = y - static_cast<double>(static_cast<long long>(y));
+  return progressFraction < 0.0011 || snapshotFraction > 0.9998 || snapshotFraction < 0.0001;
+}
+
 }  // namespace tebus

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include "tests/support/DecimalMarkScope.h"
 
@@ -89,6 +92,37 @@ TEST(Cadence, SnapshotsHoldAfterSteps4170And8340ThenNotUntil25022) {
   }
   EXPECT_EQ(due, (std::vector<int>{4170, 8340, 25022}));
   EXPECT_FALSE(SnapshotDue(ElapsedAfter(0)));
+}
+
+// The wider windows take every time either rule holds at: each elapsed time of a stop up to the
+// run's bound on its steps (10 000 s), the times nearest the half seconds and the multiples of
+// 4.17 s up to 10^6 s, and random times.
+TEST(Cadence, ReportMayBeDueWhereverAReportIsDue) {
+  long long due = 0;
+  const auto check = [&](float t) {
+    if (!TestProgressDue(t) && !SnapshotDue(t)) return;
+    ++due;
+    EXPECT_TRUE(ReportMayBeDue(t)) << t;
+  };
+  float t = 0;
+  for (int step = 1; step <= 10'000'000; ++step) {
+    t = static_cast<float>(static_cast<long double>(t) + 0.001f);
+    check(t);
+  }
+  std::mt19937 random(4170);
+  std::uniform_real_distribution<double> anyTime(0, 1e6);
+  for (int i = 0; i < 200'000; ++i) {
+    const double k = std::floor(anyTime(random));
+    for (const double mark : {k / 2, k * 4.17}) {
+      float near = static_cast<float>(mark);
+      for (int ulp = 0; ulp < 4; ++ulp) near = std::nextafter(near, 0.0f);
+      for (int ulp = 0; ulp < 8; ++ulp, near = std::nextafter(near, 2e6f)) check(near);
+    }
+    check(static_cast<float>(anyTime(random)));
+  }
+  EXPECT_GT(due, 100'000);  // the checks met the rules' windows
+  EXPECT_TRUE(ReportMayBeDue(-1.0f));
+  EXPECT_TRUE(ReportMayBeDue(std::numeric_limits<float>::quiet_NaN()));
 }
 
 }  // namespace
