@@ -5,7 +5,8 @@
 // and "0%" in its two fields. The run is bounded to a few short tests so that every input stays
 // fast; it must either end with EndRun or leave with one of the program's errors, and a
 // conversion error must name the text of a field that indeed does not convert. The same run with
-// every operation checked as it is done must report the same, to the bit, and end the same.
+// every operation checked as it is done must report the same, to the bit, and end the same, as
+// must the run with its fields held fixed.
 
 #include <bit>
 #include <cstddef>
@@ -123,10 +124,11 @@ class TraceRecorder : public tebus::TRunObserver {
   }
 };
 
-std::string TraceOfRun(tebus::FieldTable& fields, tebus::TFaultCheck check) {
+std::string TraceOfRun(tebus::FieldTable& fields, tebus::TFaultCheck check, bool fieldsFixed) {
   TraceRecorder recorder;
   tebus::TRunOptions options = kBounds;
   options.faultCheck = check;
+  options.fieldsFixed = fieldsFixed;
   try {
     tebus::RunBrakingTest(fields, recorder, options);
   } catch (const tebus::Exception& error) {
@@ -197,8 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(IsRunError(error.message()), "a run leaves with one of the program's errors",
             error.message());
   }
-  Require(TraceOfRun(fields, tebus::TFaultCheck::Deferred) ==
-              TraceOfRun(fields, tebus::TFaultCheck::AtEachOperation),
-          "a run with its faults checked at the end of each step is the checked run", "");
+  const std::string checked = TraceOfRun(fields, tebus::TFaultCheck::AtEachOperation, false);
+  Require(TraceOfRun(fields, tebus::TFaultCheck::Deferred, false) == checked,
+          "a run with its faults checked between reports is the checked run", "");
+  // Held fixed, the fields are read once, and a series is computed two stops at a time.
+  Require(TraceOfRun(fields, tebus::TFaultCheck::Deferred, true) == checked,
+          "a run with its fields held fixed is the checked run", "");
   return 0;
 }
