@@ -70,12 +70,13 @@ struct TStepAdditions {
 };
 
 // One millisecond of braking: the vehicle moves on, its brake takes its step (BrakeStateStep)
-// and the vehicle loses speed to its blocks, its running resistance and the gradient. In line
-// wherever it is written (see Step and DeferredStep).
+// and the vehicle loses speed to its blocks, its running resistance and the gradient. The
+// compiler calls the deferred one from its two places (the step loop, ComputeStepsAhead): 19
+// instructions a step more than in line and no time, as a step waits on its chain. Forced in line
+// (always_inline), the checked step's code came out 12 % slower.
 template <class Kind, class N, class Inputs>
-[[gnu::always_inline]] inline void StepInLine(TRunStateOf<N>& s, Inputs& in,
-                                              TFrictionMemory& frictionMemory,
-                                              TStepAdditions& additions) {
+void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
+          TStepAdditions& additions) {
   s.Distance = s.Speed * s.TimeStep + s.Distance;
 
   BrakeStateStep<Kind>(s, in, frictionMemory, additions.FrictionScale, additions.law);
@@ -91,22 +92,6 @@ template <class Kind, class N, class Inputs>
     s.Speed = s.Speed - GradientLoss(gradient, additions.Mass, s.EffectiveMass, s.TimeStep);
   }
   s.ElapsedTime = s.ElapsedTime + s.TimeStep;
-}
-
-// The checked step, where the compiler places it.
-template <class Kind, class N, class Inputs>
-void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
-          TStepAdditions& additions) {
-  StepInLine<Kind>(s, in, frictionMemory, additions);
-}
-
-// The deferred step, in line in the step loop and in the computing of steps ahead: left to the
-// compiler, with two places to go it became a call, some 26 instructions a step.
-template <class Kind>
-[[gnu::always_inline]] inline void DeferredStep(TDeferredRunState& s, TInputSnapshot& in,
-                                                TFrictionMemory& frictionMemory,
-                                                TStepAdditions& additions) {
-  StepInLine<Kind>(s, in, frictionMemory, additions);
 }
 
 class BrakingRun {
@@ -360,7 +345,7 @@ class BrakingRun {
       return;
     }
 
-    DeferredStep<Kind>(copy_, snapshot_, frictionMemory_, additions_);
+    Step<Kind>(copy_, snapshot_, frictionMemory_, additions_);
     s_ = std::bit_cast<TRunState>(copy_);
     ++pendingSteps_;
   }
@@ -393,7 +378,7 @@ class BrakingRun {
           {thisStop_, snapshot_, additions_, options_.maxStepsPerStop},
           {nextStop_, snapshot_, additions_, options_.maxStepsPerStop},
           [](auto& state, auto& inputs, auto& memory, auto& additions) {
-            DeferredStep<Kind>(state, inputs, memory, additions);
+            Step<Kind>(state, inputs, memory, additions);
           },
           [](const TDeferredRunState& state) {
             const float t = state.ElapsedTime.value();
