@@ -70,10 +70,9 @@ struct TStepAdditions {
 };
 
 // One millisecond of braking: the vehicle moves on, its brake takes its step (BrakeStateStep)
-// and the vehicle loses speed to its blocks, its running resistance and the gradient. The
-// compiler calls the deferred one from its two places (the step loop, ComputeStepsAhead): 19
-// instructions a step more than in line and no time, as a step waits on its chain. Forced in line
-// (always_inline), the checked step's code came out 12 % slower.
+// and the vehicle loses speed to its blocks, its running resistance and the gradient. Where the
+// compiler places it: forced in line (always_inline), the checked step's code came out 12 %
+// slower.
 template <class Kind, class N, class Inputs>
 void Step(TRunStateOf<N>& s, Inputs& in, TFrictionMemory& frictionMemory,
           TStepAdditions& additions) {
@@ -377,9 +376,11 @@ class BrakingRun {
       ComputeSideBySide<TInputSnapshot, TStepAdditions>(
           {thisStop_, snapshot_, additions_, options_.maxStepsPerStop},
           {nextStop_, snapshot_, additions_, options_.maxStepsPerStop},
-          [](auto& state, auto& inputs, auto& memory, auto& additions) {
-            Step<Kind>(state, inputs, memory, additions);
-          },
+          // In line here (flatten), the deferred step has one caller left, the step loop, where
+          // the compiler puts it in line too; called from both places, it cost 19 instructions
+          // a step of every deferred run.
+          [](auto& state, auto& inputs, auto& memory, auto& additions)
+              __attribute__((flatten)) { Step<Kind>(state, inputs, memory, additions); },
           [](const TDeferredRunState& state) {
             const float t = state.ElapsedTime.value();
             return ReportMayBeDue(t) && (TestProgressDue(t) || SnapshotDue(t));
