@@ -122,12 +122,12 @@ class BrakingRun {
     // Without the sweep the test start sets the initial speed from the test speed, and the step
     // after the test lifts it beyond the bound. At a speed so high that 5 km/h vanish in single
     // precision it does not, so a run without the sweep also ends after its one test.
-    while (TestSpeedInMetresPerSecond() + kSeriesTolerance >= s_.InitialSpeed) {
+    while (SeriesReaches(s_.InitialSpeed)) {
       if (tests_ > 0 && !sweepStop_) break;
       if (tests_ == options_.maxTestsPerSeries) throw ESeriesTooLong(options_.maxTestsPerSeries);
       RunStop();
       ++tests_;
-      s_.InitialSpeed = s_.InitialSpeed + kSeriesStep;
+      s_.InitialSpeed = NextInitialSpeed();
     }
     ReportSnapshot();
     observer_.EndRun();
@@ -165,6 +165,13 @@ class BrakingRun {
     }
     additions_.law = &*frictionLaw_;
   }
+
+  // Whether the series holds a test from `initialSpeed`, and the initial speed of the test after
+  // this one: the series' loop and the stops computed ahead (NextStopStart) ask the same.
+  bool SeriesReaches(Single initialSpeed) {
+    return TestSpeedInMetresPerSecond() + kSeriesTolerance >= initialSpeed;
+  }
+  Single NextInitialSpeed() const { return s_.InitialSpeed + kSeriesStep; }
 
   Ext TestSpeedInMetresPerSecond() {
     return Read(T::TestSpeed) * kMetresPerSecondPerKilometrePerHour;
@@ -396,10 +403,8 @@ class BrakingRun {
   std::optional<TRunState> NextStopStart() {
     if (!sweepStop_ || tests_ + 1 >= options_.maxTestsPerSeries) return std::nullopt;
     TRunState next = s_;
-    next.InitialSpeed = s_.InitialSpeed + kSeriesStep;
-    if (!(TestSpeedInMetresPerSecond() + kSeriesTolerance >= next.InitialSpeed)) {
-      return std::nullopt;
-    }
+    next.InitialSpeed = NextInitialSpeed();
+    if (!SeriesReaches(next.InitialSpeed)) return std::nullopt;
     next.Speed = next.InitialSpeed;
     return next;
   }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,11 +13,11 @@
 #include "core/Assignment.h"
 #include "core/BrakingRun.h"
 #include "core/FieldTable.h"
-#include "core/FieldValue.h"
 #include "core/StepsAhead.h"
 #include "tests/support/DecimalMarkScope.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/RunOutcome.h"
+#include "tests/support/SameBits.h"
 
 namespace tebus {
 namespace {
@@ -42,11 +41,8 @@ struct SeriesOutcome {
 
 SeriesOutcome RunSeries(const SeriesCase& c, TFaultCheck check) {
   FieldTable fields;
-  WriteValue(fields, TTestSettings::SpeedSweep, true);
-  for (const std::string& text : c.assignments) {
-    const TAssignment assignment = ParseAssignment(text);
-    WriteValue(fields, assignment.field, assignment.value());
-  }
+  fields.WriteFlag(TTestSettings::SpeedSweep, true);
+  for (const std::string& text : c.assignments) ApplyAssignment(fields, ParseAssignment(text));
   RecordingObserver observer;
   SeriesOutcome outcome;
   outcome.error = RunError(fields, observer,
@@ -69,8 +65,7 @@ TEST_P(SeriesTwoStopsAtATime, ReportsWhatTheCheckedRunReports) {
   ASSERT_EQ(deferred.calls, checked.calls);
   ASSERT_EQ(deferred.results.size(), checked.results.size());
   for (std::size_t i = 0; i < checked.results.size(); ++i) {
-    EXPECT_EQ(std::memcmp(&deferred.results[i], &checked.results[i], sizeof(TTestResult)), 0)
-        << "test " << i;
+    EXPECT_TRUE(SameBits(deferred.results[i], checked.results[i])) << "test " << i;
   }
 }
 
